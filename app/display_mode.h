@@ -1,0 +1,11 @@
+#pragma once
+
+#include <stdint.h>
+
+// Switches the display temporarily (not stored in the system's settings).
+// A bitsPerPixel of 0 keeps the current colour depth. Returns -1 when the
+// mode was set and 0 otherwise.
+int32_t SetFullscreenMode(int32_t width, int32_t height, int32_t bitsPerPixel);
+
+// Back to the mode the display had before any temporary change.
+void RestoreDisplayMode();

@@ -1,0 +1,221 @@
+#include "platform/core/window_system.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <memory>
+
+namespace wincore {
+namespace {
+
+struct ClassRecord {
+  WNDCLASSA record;
+  std::string name;
+};
+
+struct State {
+  std::map<std::string, ClassRecord> classes;
+  std::map<HWND, std::unique_ptr<Window>> windows;
+  std::deque<MSG> queue;
+  bool quitPosted = false;
+  int quitCode = 0;
+  uintptr_t nextHandle = 0x10000;
+  ATOM nextAtom = 0xC000;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+void destroy(HWND window) { state().windows.erase(window); }
+
+}  // namespace
+
+[[noreturn]] void Unsupported(const char* function, const char* what) {
+  std::fprintf(stderr, "win32 layer: %s: unsupported %s\n", function, what);
+  std::fflush(stderr);
+  std::abort();
+}
+
+ATOM RegisterClass(const WNDCLASSA* wndClass) {
+  if (!wndClass || !wndClass->lpfnWndProc || !wndClass->lpszClassName) return 0;
+  std::string name = wndClass->lpszClassName;
+  auto& classes = state().classes;
+  if (classes.count(name)) return 0;
+  ClassRecord rec{*wndClass, name};
+  rec.record.lpszClassName = nullptr;  // the caller's string may not outlive the call
+  classes.emplace(name, rec);
+  return state().nextAtom++;
+}
+
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName,
+                    DWORD style, int x, int y, int width, int height,
+                    HINSTANCE instance) {
+  if (!className) return nullptr;
+  auto found = state().classes.find(className);
+  if (found == state().classes.end()) return nullptr;
+
+  auto window = std::make_unique<Window>();
+  window->className = className;
+  window->title = windowName ? windowName : "";
+  window->proc = found->second.record.lpfnWndProc;
+  window->style = style;
+  window->exStyle = exStyle;
+  window->instance = instance;
+  window->x = x;
+  window->y = y;
+  window->width = width;
+  window->height = height;
+  window->visible = false;
+
+  HWND handle = reinterpret_cast<HWND>(state().nextHandle);
+  state().nextHandle += 0x10;
+  state().windows.emplace(handle, std::move(window));
+
+  if (Send(handle, WM_CREATE, 0, 0) == -1) {
+    destroy(handle);
+    return nullptr;
+  }
+  Window* w = Find(handle);
+  if (!w) return nullptr;
+  Send(handle, WM_SIZE, SIZE_RESTORED,
+       static_cast<LPARAM>((static_cast<uint32_t>(w->height & 0xffff) << 16) |
+                           static_cast<uint32_t>(w->width & 0xffff)));
+  w = Find(handle);
+  if (!w) return nullptr;
+  Send(handle, WM_MOVE, 0,
+       static_cast<LPARAM>((static_cast<uint32_t>(w->y & 0xffff) << 16) |
+                           static_cast<uint32_t>(w->x & 0xffff)));
+  return handle;
+}
+
+Window* Find(HWND window) {
+  auto it = state().windows.find(window);
+  return it == state().windows.end() ? nullptr : it->second.get();
+}
+
+HWND FirstWindow() {
+  auto& windows = state().windows;
+  return windows.empty() ? nullptr : windows.begin()->first;
+}
+
+LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Window* w = Find(window);
+  if (!w) return 0;
+  return w->proc(window, message, wParam, lParam);
+}
+
+void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  MSG msg{};
+  msg.hwnd = window;
+  msg.message = message;
+  msg.wParam = wParam;
+  msg.lParam = lParam;
+  state().queue.push_back(msg);
+}
+
+void PostQuit(int exitCode) {
+  state().quitPosted = true;
+  state().quitCode = exitCode;
+}
+
+bool Peek(MSG* msg, bool remove) {
+  State& s = state();
+  if (!s.queue.empty()) {
+    *msg = s.queue.front();
+    if (remove) s.queue.pop_front();
+    return true;
+  }
+  if (s.quitPosted) {
+    *msg = MSG{};
+    msg->message = WM_QUIT;
+    msg->wParam = static_cast<WPARAM>(s.quitCode);
+    if (remove) s.quitPosted = false;
+    return true;
+  }
+  return false;
+}
+
+size_t PendingCount() {
+  return state().queue.size() + (state().quitPosted ? 1 : 0);
+}
+
+LRESULT Dispatch(const MSG* msg) {
+  if (!msg || !msg->hwnd) return 0;
+  return Send(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SYSKEYDOWN:
+      // The system's own shortcut for closing a window.
+      if (wParam == VK_F4) return Send(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_CLOSE) return Send(window, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_CLOSE:
+      // Windows destroys the window; WM_DESTROY reaches the procedure first.
+      Send(window, WM_DESTROY, 0, 0);
+      destroy(window);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    default:
+      (void)lParam;
+      return 0;
+  }
+}
+
+BOOL Show(HWND window, int showCommand) {
+  Window* w = Find(window);
+  if (!w) return FALSE;
+  bool was = w->visible;
+  bool show = showCommand != SW_HIDE;
+  if (show == was) return was ? TRUE : FALSE;
+  w->visible = show;
+  Send(window, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+  if (show) {
+    Send(window, WM_ACTIVATE, WA_ACTIVE, 0);
+    Send(window, WM_SETFOCUS, 0, 0);
+  }
+  return was ? TRUE : FALSE;
+}
+
+void Resize(HWND window, int width, int height, bool minimized) {
+  Window* w = Find(window);
+  if (!w) return;
+  w->minimized = minimized;
+  if (!minimized) {
+    w->width = width;
+    w->height = height;
+  }
+  int cw = minimized ? 0 : width;
+  int ch = minimized ? 0 : height;
+  Send(window, WM_SIZE, minimized ? SIZE_MINIMIZED : SIZE_RESTORED,
+       static_cast<LPARAM>((static_cast<uint32_t>(ch & 0xffff) << 16) |
+                           static_cast<uint32_t>(cw & 0xffff)));
+}
+
+bool GetClientRect(HWND window, RECT* rect) {
+  Window* w = Find(window);
+  if (!w || !rect) return false;
+  rect->left = 0;
+  rect->top = 0;
+  rect->right = w->minimized ? 0 : w->width;
+  rect->bottom = w->minimized ? 0 : w->height;
+  return true;
+}
+
+void Reset() {
+  State& s = state();
+  s.classes.clear();
+  s.windows.clear();
+  s.queue.clear();
+  s.quitPosted = false;
+  s.quitCode = 0;
+}
+
+}  // namespace wincore
