@@ -61,6 +61,14 @@ void After(const char* name, const std::vector<double>& a) {
 }  // namespace
 
 void Reset() { state() = State{}; }
+
+void ClearCalls() {
+  State& s = state();
+  s.calls.clear();
+  s.count = 0;
+  s.uploads.clear();
+  s.violations.clear();
+}
 void SetRecording(bool on) { state().recording = on; }
 const std::vector<Call>& Calls() { return state().calls; }
 size_t CallCount() { return state().count; }

@@ -25,6 +25,10 @@ struct Upload {
 // Starts over: no calls, no rule broken, texture names from 1.
 void Reset();
 
+// Forgets the calls and the broken rules but keeps the GL's state (texture
+// objects, capabilities, matrix mode), as between two frames.
+void ClearCalls();
+
 // Recording every call costs memory; long runs switch it off and keep only
 // the counts and the rule checks.
 void SetRecording(bool on);

@@ -79,7 +79,15 @@ using win32double::state;
 extern "C" {
 
 ATOM WINAPI RegisterClassA(const WNDCLASSA* wndClass) {
-  Log("RegisterClassA", {}, wndClass ? wndClass->lpszClassName : nullptr);
+  if (!wndClass) {
+    Log("RegisterClassA");
+  } else {
+    Log("RegisterClassA",
+        {static_cast<intptr_t>(wndClass->style), H(reinterpret_cast<void*>(wndClass->lpfnWndProc)),
+         wndClass->cbClsExtra, wndClass->cbWndExtra, H(wndClass->hInstance), H(wndClass->hIcon),
+         H(wndClass->hCursor), H(wndClass->hbrBackground), H(wndClass->lpszMenuName)},
+        wndClass->lpszClassName);
+  }
   if (state().script.registerClassFails) return 0;
   return wincore::RegisterClass(wndClass);
 }
@@ -130,7 +138,7 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) 
   Log("GetMessageA", {H(window), filterMin, filterMax});
   // An empty queue would block a real program for ever.
   if (!wincore::Peek(msg, true)) throw win32double::RunawayLoop{};
-  Call& call = state().calls.back();
+  win32double::Call& call = state().calls.back();
   call.args.push_back(msg->message);
   return msg->message == WM_QUIT ? FALSE : TRUE;
 }
@@ -205,7 +213,7 @@ BOOL WINAPI SwapBuffers(HDC dc) {
 }
 
 LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
-  Call& call = Log("ChangeDisplaySettingsA", {H(mode), static_cast<intptr_t>(flags)});
+  win32double::Call& call = Log("ChangeDisplaySettingsA", {H(mode), static_cast<intptr_t>(flags)});
   if (mode) {
     call.hasMode = true;
     std::memcpy(&call.mode, mode, sizeof(DEVMODEA));

@@ -14,7 +14,9 @@ namespace win32double {
 
 struct Call {
   std::string name;
-  std::vector<intptr_t> args;  // handles, numbers, the message fields
+  // Handles, numbers, the message fields; for RegisterClassA the record's
+  // fields in order, the class name in text.
+  std::vector<intptr_t> args;
   std::string text;            // the first string argument, if any
   std::string text2;           // the second one
   bool hasMode = false;        // ChangeDisplaySettingsA with a record
