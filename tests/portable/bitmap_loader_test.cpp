@@ -1,0 +1,496 @@
+// The DIB loader against fixtures the writer makes: every variant decoded
+// pixel for pixel, every malformed file refused for its own reason.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/glaux.h"
+#include "support/bmp_writer.h"
+
+// stb_image is the oracle where the host has it; the MinGW build has not.
+#if __has_include(<stb/stb_image.h>)
+#define FLAGDEMO_HAVE_STB 1
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_BMP
+#define STBI_NO_STDIO
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+#endif
+
+namespace {
+
+using namespace bmp_writer;
+
+struct FreeImage {
+  void operator()(AUX_RGBImageRec* image) const { free(image); }
+};
+using Image = std::unique_ptr<AUX_RGBImageRec, FreeImage>;
+
+// Decodes from a heap block of exactly the file's size, so that a sanitizer
+// sees any read past the end.
+Image Decode(const std::vector<uint8_t>& bytes, const char** reason = nullptr) {
+  std::unique_ptr<unsigned char[]> copy(new unsigned char[bytes.size() + (bytes.empty() ? 1 : 0)]);
+  if (!bytes.empty()) memcpy(copy.get(), bytes.data(), bytes.size());
+  return Image(auxDIBImageDecode(copy.get(), bytes.size(), reason));
+}
+
+size_t Stride(const AUX_RGBImageRec& image) { return (size_t(image.sizeX) * 3 + 3) & ~size_t{3}; }
+
+Picture FromRecord(const AUX_RGBImageRec& image) {
+  Picture p(image.sizeX, image.sizeY);
+  for (int y = 0; y < p.height; ++y) {
+    const unsigned char* row = image.data + size_t(p.height - 1 - y) * Stride(image);
+    for (int x = 0; x < p.width; ++x) p.at(x, y) = Rgb{row[3 * x], row[3 * x + 1], row[3 * x + 2]};
+  }
+  return p;
+}
+
+testing::AssertionResult SamePixels(const Picture& actual, const Picture& expected) {
+  if (actual.width != expected.width || actual.height != expected.height)
+    return testing::AssertionFailure() << actual.width << "x" << actual.height << " instead of "
+                                       << expected.width << "x" << expected.height;
+  for (int y = 0; y < actual.height; ++y)
+    for (int x = 0; x < actual.width; ++x) {
+      const Rgb a = actual.at(x, y), e = expected.at(x, y);
+      if (a != e)
+        return testing::AssertionFailure()
+               << "pixel (" << x << ", " << y << ") from the top is " << int(a.r) << "," << int(a.g)
+               << "," << int(a.b) << " instead of " << int(e.r) << "," << int(e.g) << "," << int(e.b);
+    }
+  return testing::AssertionSuccess();
+}
+
+// Distinct colours: 7 is odd, so i * 7 runs through every byte value once.
+Rgb PaletteColour(int i) { return Rgb{uint8_t(i * 7 + 3), uint8_t(255 - i), uint8_t(i * 45 + 100)}; }
+
+// Runs of three, single pixels and one row-long run (longer than one RLE
+// code holds when the picture is wide), so both RLE modes get used.
+Picture IndexedPicture(int width, int height, int colours) {
+  Picture p(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int index = y == 0 ? 0 : ((x / 4) * 5 + y * 3 + (x % 4 == 3)) % colours;
+      p.at(x, y) = PaletteColour(index);
+    }
+  return p;
+}
+
+Picture TrueColourPicture(int width, int height) {
+  Picture p(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      p.at(x, y) = Rgb{uint8_t(x * 37 + y * 11), uint8_t((x * 13) ^ (y * 29)), uint8_t(255 - x * 5 - y * 17)};
+  return p;
+}
+
+Format MakeFormat(uint32_t headerSize, uint16_t bitCount, Compression compression = kRgb,
+                  bool topDown = false, uint32_t r = 0, uint32_t g = 0, uint32_t b = 0) {
+  Format f;
+  f.headerSize = headerSize;
+  f.bitCount = bitCount;
+  f.compression = compression;
+  f.topDown = topDown;
+  f.masks[0] = r;
+  f.masks[1] = g;
+  f.masks[2] = b;
+  return f;
+}
+
+Format ShortPalette(Format f, int entries) {
+  f.paletteEntries = entries;
+  return f;
+}
+
+struct Variant {
+  const char* name;
+  Format format;
+  int width;
+  int height;
+  bool stbDecodes;  // stb_image must decode it, and to the same pixels
+};
+
+Picture PictureFor(const Variant& v) {
+  if (v.format.bitCount > 8) return TrueColourPicture(v.width, v.height);
+  const int colours[] = {0, 2, 0, 0, 11, 0, 0, 0, 40};
+  return IndexedPicture(v.width, v.height, colours[v.format.bitCount]);
+}
+
+const Variant kVariants[] = {
+    // stb_image counts a core header's palette four entries short.
+    {"Core1", MakeFormat(12, 1), 13, 4, false},
+    {"Core4", MakeFormat(12, 4), 7, 5, true},
+    {"Core8", MakeFormat(12, 8), 5, 3, true},
+    {"Core24", MakeFormat(12, 24), 5, 3, true},
+    {"Core8ShortPalette", ShortPalette(MakeFormat(12, 8), 30), 9, 3, false},
+    {"Info1", MakeFormat(40, 1), 33, 3, true},
+    {"Info1Width1", MakeFormat(40, 1), 1, 2, true},
+    {"Info4", MakeFormat(40, 4), 13, 4, true},
+    {"Info8", MakeFormat(40, 8), 31, 5, true},
+    {"Info16", MakeFormat(40, 16), 7, 3, true},
+    {"Info24", MakeFormat(40, 24), 5, 3, true},
+    {"Info24Width1", MakeFormat(40, 24), 1, 1, true},
+    {"Info32", MakeFormat(40, 32), 7, 2, true},
+    {"Info1TopDown", MakeFormat(40, 1, kRgb, true), 9, 3, true},
+    {"Info4TopDown", MakeFormat(40, 4, kRgb, true), 5, 4, true},
+    {"Info8TopDown", MakeFormat(40, 8, kRgb, true), 7, 3, true},
+    {"Info16TopDown", MakeFormat(40, 16, kRgb, true), 5, 2, true},
+    {"Info24TopDown", MakeFormat(40, 24, kRgb, true), 5, 3, true},
+    {"Info32TopDown", MakeFormat(40, 32, kRgb, true), 3, 3, true},
+    {"Info8ShortPalette", ShortPalette(MakeFormat(40, 8), 17), 11, 4, false},
+    {"Info4ShortPalette", ShortPalette(MakeFormat(40, 4), 3), 11, 4, false},
+    {"Rle8", MakeFormat(40, 8, kRle8), 13, 5, false},
+    {"Rle8Wide", MakeFormat(40, 8, kRle8), 301, 3, false},
+    {"Rle4", MakeFormat(40, 4, kRle4), 13, 5, false},
+    {"Rle4Wide", MakeFormat(40, 4, kRle4), 299, 3, false},
+    {"Rle8ShortPalette", ShortPalette(MakeFormat(40, 8, kRle8), 9), 11, 4, false},
+    {"BitFields16As565", MakeFormat(40, 16, kBitFields, false, 0xF800, 0x07E0, 0x001F), 5, 3, true},
+    {"BitFields16As444", MakeFormat(40, 16, kBitFields, false, 0x0F00, 0x00F0, 0x000F), 5, 3, true},
+    {"BitFields16BlueHigh", MakeFormat(40, 16, kBitFields, false, 0x0001, 0x07FE, 0xF800), 5, 3, false},
+    {"BitFields32Default", MakeFormat(40, 32, kBitFields, false, 0xFF0000, 0x00FF00, 0x0000FF), 5, 3, true},
+    {"BitFields32As101010", MakeFormat(40, 32, kBitFields, false, 0x3FF00000, 0x000FFC00, 0x000003FF), 5, 3, false},
+    {"BitFields32Rgbx", MakeFormat(40, 32, kBitFields, true, 0xFF000000, 0x00FF0000, 0x0000FF00), 5, 3, true},
+    {"V2BitFields32", MakeFormat(52, 32, kBitFields, false, 0x00FF0000, 0x0000FF00, 0x000000FF), 5, 3, false},
+    {"V3BitFields16", MakeFormat(56, 16, kBitFields, false, 0xF800, 0x07E0, 0x001F), 5, 3, false},
+    {"V4Pal8", MakeFormat(108, 8), 5, 3, true},
+    {"V4Rgb24", MakeFormat(108, 24), 7, 3, true},
+    {"V4Rle8", MakeFormat(108, 8, kRle8), 9, 3, false},
+    {"V5Pal4", MakeFormat(124, 4), 5, 3, true},
+    {"V5Rgb32", MakeFormat(124, 32, kRgb, true), 5, 3, true},
+    {"V5BitFields16", MakeFormat(124, 16, kBitFields, false, 0x7C00, 0x03E0, 0x001F), 7, 3, true},
+    {"V5Rle4", MakeFormat(124, 4, kRle4), 9, 3, false},
+};
+
+class ValidBitmap : public testing::TestWithParam<Variant> {};
+
+TEST_P(ValidBitmap, DecodesThePictureItWasWrittenFrom) {
+  const Variant& v = GetParam();
+  const Picture picture = PictureFor(v);
+  const std::vector<uint8_t> bytes = EncodeBmp(picture, v.format);
+  const char* reason = nullptr;
+  Image image = Decode(bytes, &reason);
+  ASSERT_TRUE(image) << reason;
+  EXPECT_TRUE(SamePixels(FromRecord(*image), ExpectedDecode(picture, v.format)));
+
+  const size_t stride = Stride(*image);
+  for (int row = 0; row < image->sizeY; ++row)
+    for (size_t pad = size_t(image->sizeX) * 3; pad < stride; ++pad)
+      EXPECT_EQ(image->data[row * stride + pad], 0) << "row " << row;
+
+#ifdef FLAGDEMO_HAVE_STB
+  if (v.stbDecodes) {
+    int width = 0, height = 0, channels = 0;
+    unsigned char* stb = stbi_load_from_memory(bytes.data(), int(bytes.size()), &width, &height, &channels, 3);
+    ASSERT_TRUE(stb) << stbi_failure_reason();
+    Picture fromStb(width, height);
+    memcpy(fromStb.pixels.data(), stb, size_t(width) * height * 3);
+    stbi_image_free(stb);
+    EXPECT_TRUE(SamePixels(FromRecord(*image), fromStb)) << "differs from stb_image";
+  }
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, ValidBitmap, testing::ValuesIn(kVariants),
+                         [](const testing::TestParamInfo<Variant>& info) { return info.param.name; });
+
+// The GL reads rows of 4-byte-aligned length and puts the first at t = 0, so
+// the bottom row comes first whichever way the file stores them.
+TEST(BitmapLayout, RowsArePaddedToFourBytesBottomRowFirst) {
+  for (bool topDown : {false, true}) {
+    const Picture picture = TrueColourPicture(5, 3);
+    Image image = Decode(EncodeBmp(picture, MakeFormat(40, 24, kRgb, topDown)));
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->sizeX, 5);
+    ASSERT_EQ(image->sizeY, 3);
+    for (int row = 0; row < 3; ++row) {
+      const unsigned char* data = image->data + row * 16;
+      for (int x = 0; x < 5; ++x) {
+        const Rgb expected = picture.at(x, 2 - row);
+        EXPECT_EQ(data[3 * x], expected.r) << "topDown " << topDown << " row " << row << " x " << x;
+        EXPECT_EQ(data[3 * x + 1], expected.g);
+        EXPECT_EQ(data[3 * x + 2], expected.b);
+      }
+      EXPECT_EQ(data[15], 0);
+    }
+  }
+}
+
+TEST(BitmapLayout, FileMayLeaveOutTheLastRowsPadding) {
+  const Picture picture = TrueColourPicture(5, 3);
+  std::vector<uint8_t> bytes = EncodeBmp(picture, MakeFormat(40, 24));
+  bytes.pop_back();
+  Image image = Decode(bytes);
+  ASSERT_TRUE(image);
+  EXPECT_TRUE(SamePixels(FromRecord(*image), picture));
+}
+
+// Values written out by hand, in case the writer and the loader agree on a
+// wrong scaling: narrow fields repeat their bits, so full scale stays 255.
+TEST(BitmapChannels, NarrowFieldsScaleToFullRange) {
+  Picture picture(4, 1);
+  picture.at(0, 0) = Rgb{255, 255, 255};
+  picture.at(1, 0) = Rgb{8, 16, 0};
+  picture.at(2, 0) = Rgb{200, 7, 100};
+  picture.at(3, 0) = Rgb{128, 143, 15};
+  Image image555 = Decode(EncodeBmp(picture, MakeFormat(40, 16)));
+  ASSERT_TRUE(image555);
+  const unsigned char expected555[] = {255, 255, 255, 8, 16, 0, 206, 0, 99, 132, 140, 8};
+  EXPECT_EQ(0, memcmp(image555->data, expected555, sizeof expected555));
+
+  Image image444 = Decode(EncodeBmp(picture, MakeFormat(40, 16, kBitFields, false, 0xF00, 0x0F0, 0x00F)));
+  ASSERT_TRUE(image444);
+  const unsigned char expected444[] = {255, 255, 255, 0, 17, 0, 204, 0, 102, 136, 136, 0};
+  EXPECT_EQ(0, memcmp(image444->data, expected444, sizeof expected444));
+}
+
+// A 4 × 3 RLE file's headers with palette red, green, blue, and the pixel
+// codes given.
+std::vector<uint8_t> RunLengthFile(Compression compression, const std::vector<uint8_t>& codes) {
+  Picture header(4, 3);
+  header.at(0, 0) = Rgb{255, 0, 0};
+  header.at(1, 0) = Rgb{0, 255, 0};
+  header.at(2, 0) = Rgb{0, 0, 255};
+  header.at(3, 0) = Rgb{255, 0, 0};
+  for (int x = 0; x < 4; ++x) header.at(x, 1) = header.at(x, 2) = Rgb{255, 0, 0};
+  std::vector<uint8_t> bytes = EncodeBmp(header, MakeFormat(40, compression == kRle4 ? 4 : 8, compression));
+  bytes.resize(bytes[10] | bytes[11] << 8);
+  bytes.insert(bytes.end(), codes.begin(), codes.end());
+  return bytes;
+}
+
+TEST(BitmapRunLength, DeltaAndEarlyEndsLeaveSkippedPixelsBlack) {
+  const Rgb k{0, 0, 0}, R{255, 0, 0}, G{0, 255, 0}, B{0, 0, 255};
+  Picture expected(4, 3);
+  const Rgb rows[3][4] = {{B, B, B, k}, {k, k, k, G}, {R, R, k, k}};  // top row first
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) expected.at(x, y) = rows[y][x];
+
+  // Bottom row: two red, then a delta one right and one up, one green,
+  // end of line; top row: a literal of three blue; end of bitmap.
+  Image rle8 = Decode(RunLengthFile(kRle8, {2, 0, 0, 2, 1, 1, 1, 1, 0, 0, 0, 3, 2, 2, 2, 0, 0, 1}));
+  ASSERT_TRUE(rle8);
+  EXPECT_TRUE(SamePixels(FromRecord(*rle8), expected));
+
+  Image rle4 = Decode(RunLengthFile(kRle4, {2, 0x00, 0, 2, 1, 1, 1, 0x10, 0, 0, 0, 3, 0x22, 0x20, 0, 1}));
+  ASSERT_TRUE(rle4);
+  EXPECT_TRUE(SamePixels(FromRecord(*rle4), expected));
+}
+
+TEST(BitmapRunLength, Rle4RunAlternatesItsTwoColours) {
+  Image image = Decode(RunLengthFile(kRle4, {3, 0x12, 0, 1}));
+  ASSERT_TRUE(image);
+  const unsigned char expected[] = {0, 255, 0, 0, 0, 255, 0, 255, 0, 0, 0, 0};
+  EXPECT_EQ(0, memcmp(image->data, expected, sizeof expected));
+}
+
+// Malformed files, each made from a valid one by a single change.
+std::vector<uint8_t> Valid24() { return EncodeBmp(TrueColourPicture(5, 3), MakeFormat(40, 24)); }
+std::vector<uint8_t> Valid8() { return EncodeBmp(IndexedPicture(5, 3, 3), MakeFormat(40, 8)); }
+
+std::vector<uint8_t> Set16(std::vector<uint8_t> bytes, size_t at, uint32_t value) {
+  bytes[at] = uint8_t(value);
+  bytes[at + 1] = uint8_t(value >> 8);
+  return bytes;
+}
+std::vector<uint8_t> Set32(std::vector<uint8_t> bytes, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = uint8_t(value >> (8 * i));
+  return bytes;
+}
+std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t size) {
+  bytes.resize(size);
+  return bytes;
+}
+std::vector<uint8_t> BitFields16(uint32_t r, uint32_t g, uint32_t b) {
+  return EncodeBmp(TrueColourPicture(5, 3), MakeFormat(40, 16, kBitFields, false, r, g, b));
+}
+
+constexpr size_t kWidth = 18, kHeight = 22, kPlanes = 26, kBitCount = 28, kCompression = 30,
+                 kColorsUsed = 46, kPixelOffset = 10;
+
+struct Malformed {
+  const char* name;
+  std::function<std::vector<uint8_t>()> make;
+  const char* reason;
+};
+
+const char* const kTooShort = "file too short for a bitmap header";
+const char* const kBadHeader = "unsupported bitmap header size";
+const char* const kBadBitCount = "unsupported bit count";
+const char* const kNoPixels = "image has no pixels";
+const char* const kTooLarge = "image too large";
+const char* const kBadCompression = "unsupported compression";
+const char* const kBadMask = "bad colour mask";
+const char* const kRunsPast = "run-length data runs past the image";
+const char* const kRunsOut = "run-length data ends before its end-of-bitmap code";
+
+const Malformed kMalformed[] = {
+    {"Empty", [] { return std::vector<uint8_t>(); }, kTooShort},
+    {"FileHeaderOnly", [] { return Cut(Valid24(), 16); }, kTooShort},
+    {"BadSignature", [] { return Set16(Valid24(), 0, 'B' | 'A' << 8); }, "not a bitmap (bad signature)"},
+    {"Os2InfoHeader", [] { return Set32(Valid24(), 14, 64); }, kBadHeader},
+    {"HeaderSizeZero", [] { return Set32(Valid24(), 14, 0); }, kBadHeader},
+    {"HeaderSize41", [] { return Set32(Valid24(), 14, 41); }, kBadHeader},
+    {"HeaderCutShort", [] { return Cut(Valid24(), 40); }, "file ends inside the bitmap header"},
+    {"TwoPlanes", [] { return Set16(Valid24(), kPlanes, 2); }, "bad plane count"},
+    {"TwoBitsAPixel", [] { return Set16(Valid8(), kBitCount, 2); }, kBadBitCount},
+    {"ZeroBitsAPixel", [] { return Set16(Valid24(), kBitCount, 0); }, kBadBitCount},
+    {"SixtyFourBitsAPixel", [] { return Set16(Valid24(), kBitCount, 64); }, kBadBitCount},
+    {"CoreHeader16Bits",
+     [] { return Set16(EncodeBmp(TrueColourPicture(5, 3), MakeFormat(12, 24)), 24, 16); }, kBadBitCount},
+    {"ZeroWidth", [] { return Set32(Valid24(), kWidth, 0); }, kNoPixels},
+    {"NegativeWidth", [] { return Set32(Valid24(), kWidth, uint32_t(-5)); }, kNoPixels},
+    {"ZeroHeight", [] { return Set32(Valid24(), kHeight, 0); }, kNoPixels},
+    {"WidthPastLimit", [] { return Set32(Valid24(), kWidth, AUX_MAX_IMAGE_SIDE + 1); }, kTooLarge},
+    {"TopDownHeightPastLimit", [] { return Set32(Valid24(), kHeight, uint32_t(-(AUX_MAX_IMAGE_SIDE + 1))); },
+     kTooLarge},
+    {"MostNegativeHeight", [] { return Set32(Valid24(), kHeight, uint32_t(INT32_MIN)); }, kTooLarge},
+    // Sides within the limit, but 3 GiB of pixels from a few bytes of RLE.
+    {"PixelsPastIntRange",
+     [] {
+       auto bytes = Set32(RunLengthFile(kRle8, {0, 1}), kWidth, AUX_MAX_IMAGE_SIDE);
+       return Set32(bytes, kHeight, AUX_MAX_IMAGE_SIDE);
+     },
+     kTooLarge},
+    {"JpegCompression", [] { return Set32(Valid24(), kCompression, 4); }, kBadCompression},
+    {"PngCompression", [] { return Set32(Valid24(), kCompression, 5); }, kBadCompression},
+    {"AlphaBitFields", [] { return Set32(BitFields16(0xF800, 0x07E0, 0x1F), kCompression, 6); }, kBadCompression},
+    {"Rle8With4Bits", [] { return Set32(RunLengthFile(kRle4, {0, 1}), kCompression, 1); },
+     "run-length compression does not match the bit count"},
+    {"Rle4With8Bits", [] { return Set32(Valid8(), kCompression, 2); },
+     "run-length compression does not match the bit count"},
+    {"TopDownRle", [] { return Set32(RunLengthFile(kRle8, {0, 1}), kHeight, uint32_t(-3)); },
+     "run-length compressed bitmap cannot be top-down"},
+    {"BitFieldsWith24Bits", [] { return Set32(Valid24(), kCompression, 3); },
+     "bit fields need 16 or 32 bits a pixel"},
+    {"MasksCutShort", [] { return Cut(BitFields16(0xF800, 0x07E0, 0x1F), 14 + 40 + 8); },
+     "file ends inside the colour masks"},
+    {"ZeroMask", [] { return Set32(BitFields16(0xF800, 0x07E0, 0x1F), 54, 0); }, kBadMask},
+    {"SplitMask", [] { return Set32(BitFields16(0xF800, 0x07E0, 0x1F), 58, 0x0F0F); }, kBadMask},
+    {"MaskWiderThanPixel", [] { return Set32(BitFields16(0xF800, 0x07E0, 0x1F), 54, 0x1F0000); }, kBadMask},
+    {"TopBitMaskIn16Bits", [] { return Set32(BitFields16(0xF800, 0x07E0, 0x1F), 54, 0x80000000); }, kBadMask},
+    {"OverlappingMasks", [] { return BitFields16(0xF800, 0x0FE0, 0x1F); }, "colour masks overlap"},
+    {"PaletteLargerThanBitCount", [] { return Set32(Valid8(), kColorsUsed, 257); },
+     "palette larger than the bit count allows"},
+    {"PalettePastEnd",
+     [] { return Set32(Set32(Valid8(), kColorsUsed, 200), kPixelOffset, 54 + 800); },
+     "palette runs past the end of the file"},
+    {"PixelOffsetPastEnd", [] { return Set32(Valid24(), kPixelOffset, uint32_t(Valid24().size() + 1)); },
+     "pixel data starts past the end of the file"},
+    {"PixelOffsetIntoHeaders", [] { return Set32(Valid24(), kPixelOffset, 20); },
+     "pixel data offset points into the headers"},
+    {"PixelOffsetPastAllBytes", [] { return Set32(Valid24(), kPixelOffset, 0xFFFFFFF0u); },
+     "pixel data starts past the end of the file"},
+    {"PixelDataShort", [] { return Cut(Valid24(), Valid24().size() - 2); }, "pixel data shorter than the image"},
+    {"RunPastRowEnd", [] { return RunLengthFile(kRle8, {5, 0, 0, 1}); }, kRunsPast},
+    {"RunAboveTopRow", [] { return RunLengthFile(kRle8, {0, 0, 0, 0, 0, 0, 1, 0, 0, 1}); }, kRunsPast},
+    {"EndOfLineAboveTopRow", [] { return RunLengthFile(kRle8, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}); }, kRunsPast},
+    {"DeltaPastRightEdge", [] { return RunLengthFile(kRle8, {0, 2, 5, 0, 0, 1}); }, kRunsPast},
+    {"DeltaPastTopRow", [] { return RunLengthFile(kRle8, {0, 2, 0, 4, 0, 1}); }, kRunsPast},
+    {"LiteralPastRowEnd", [] { return RunLengthFile(kRle8, {0, 5, 0, 0, 0, 0, 0, 0, 0, 1}); }, kRunsPast},
+    {"Rle4RunPastRowEnd", [] { return RunLengthFile(kRle4, {5, 0x11, 0, 1}); }, kRunsPast},
+    {"Rle4LiteralPastRowEnd", [] { return RunLengthFile(kRle4, {0, 5, 0x11, 0x11, 0x10, 0, 0, 1}); }, kRunsPast},
+    {"LiteralCutShort", [] { return RunLengthFile(kRle8, {0, 4, 0, 0}); }, kRunsOut},
+    {"DeltaCutShort", [] { return RunLengthFile(kRle8, {0, 2, 1}); }, kRunsOut},
+    {"NoEndOfBitmap", [] { return RunLengthFile(kRle8, {4, 0, 0, 0}); }, kRunsOut},
+};
+
+class MalformedBitmap : public testing::TestWithParam<Malformed> {};
+
+TEST_P(MalformedBitmap, IsRefusedWithItsReason) {
+  const char* reason = nullptr;
+  Image image = Decode(GetParam().make(), &reason);
+  EXPECT_FALSE(image);
+  ASSERT_NE(reason, nullptr);
+  EXPECT_STREQ(reason, GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MalformedBitmap, testing::ValuesIn(kMalformed),
+                         [](const testing::TestParamInfo<Malformed>& info) { return info.param.name; });
+
+TEST(BitmapDecode, NullBytesAreRefused) {
+  const char* reason = nullptr;
+  EXPECT_EQ(auxDIBImageDecode(nullptr, 100, &reason), nullptr);
+  EXPECT_NE(reason, nullptr);
+  EXPECT_EQ(auxDIBImageDecode(nullptr, 0, nullptr), nullptr);
+}
+
+class BitmapFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = std::filesystem::temp_directory_path() / (std::string("flagdemo_loader_") + test->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string Write(const char* name, const std::vector<uint8_t>& bytes) {
+    const std::string path = (dir_ / name).string();
+    FILE* file = fopen(path.c_str(), "wb");
+    EXPECT_NE(file, nullptr);
+    if (file) {
+      fwrite(bytes.data(), 1, bytes.size(), file);
+      fclose(file);
+    }
+    return path;
+  }
+
+  // Away from Windows the loader says on stderr why it gave up.
+  static void ExpectStderr(const std::string& captured, const std::string& line) {
+#ifdef _WIN32
+    (void)line;
+    EXPECT_EQ(captured, "");
+#else
+    EXPECT_EQ(captured, line);
+#endif
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(BitmapFile, LoadsAFileFromDisk) {
+  const Picture picture = TrueColourPicture(7, 5);
+  const std::string path = Write("quall.bmp", EncodeBmp(picture, MakeFormat(40, 24)));
+  testing::internal::CaptureStderr();
+  Image image(auxDIBImageLoadA(path.c_str()));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  ASSERT_TRUE(image);
+  EXPECT_TRUE(SamePixels(FromRecord(*image), picture));
+}
+
+TEST_F(BitmapFile, MissingFileIsRefused) {
+  const std::string path = (dir_ / "missing.bmp").string();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(auxDIBImageLoadA(path.c_str()), nullptr);
+  ExpectStderr(testing::internal::GetCapturedStderr(),
+               "flagdemo: " + path + ": cannot open file (" + strerror(ENOENT) + ")\n");
+}
+
+TEST_F(BitmapFile, MalformedFileIsRefused) {
+  const std::string path = Write("short.bmp", Cut(Valid24(), 60));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(auxDIBImageLoadA(path.c_str()), nullptr);
+  ExpectStderr(testing::internal::GetCapturedStderr(),
+               "flagdemo: " + path + ": pixel data shorter than the image\n");
+}
+
+TEST_F(BitmapFile, DirectoryIsRefused) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(auxDIBImageLoadA(dir_.string().c_str()), nullptr);
+  const std::string captured = testing::internal::GetCapturedStderr();
+#ifndef _WIN32
+  EXPECT_EQ(captured.rfind("flagdemo: " + dir_.string() + ": ", 0), 0u) << captured;
+#endif
+}
+
+}  // namespace
