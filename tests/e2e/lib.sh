@@ -138,7 +138,7 @@ check_flag_shot() {
   while :; do
     n=$((n + 1))
     shot="$work/shot-$n.ppm"
-    import -window root -crop 640x480+0+0 +repage "$shot" 2>/dev/null \
+    import -window root -crop 640x480+0+0 +repage -depth 8 "ppm:$shot" 2>/dev/null \
       || fail "could not take a screenshot"
     if "$checker" "$shot" >"$work/check.log"; then
       note "screenshot $n shows the textured flag: $(cat "$work/check.log")"
