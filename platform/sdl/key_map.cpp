@@ -1,0 +1,237 @@
+#include "platform/sdl/key_map.h"
+
+#include <array>
+
+namespace sdllayer {
+namespace {
+
+// Codes the program itself never names, so platform/win32.h leaves them out.
+constexpr UINT kVkClear = 0x0C;
+constexpr UINT kVkLWin = 0x5B;
+constexpr UINT kVkRWin = 0x5C;
+constexpr UINT kVkApps = 0x5D;
+constexpr UINT kVkSeparator = 0x6C;
+constexpr UINT kVkOem102 = 0xE2;
+
+struct Entry {
+  SDL_Scancode scancode;
+  UINT virtualKey;  // on a US layout
+  BYTE scanCode;
+  bool extended;
+};
+
+// Set-1 scan codes of a PC keyboard; "extended" keys are those Windows
+// flags in lParam bit 24 (the E0-prefixed ones, plus Num Lock).
+constexpr Entry kKeys[] = {
+    {SDL_SCANCODE_A, 'A', 0x1E, false},
+    {SDL_SCANCODE_B, 'B', 0x30, false},
+    {SDL_SCANCODE_C, 'C', 0x2E, false},
+    {SDL_SCANCODE_D, 'D', 0x20, false},
+    {SDL_SCANCODE_E, 'E', 0x12, false},
+    {SDL_SCANCODE_F, 'F', 0x21, false},
+    {SDL_SCANCODE_G, 'G', 0x22, false},
+    {SDL_SCANCODE_H, 'H', 0x23, false},
+    {SDL_SCANCODE_I, 'I', 0x17, false},
+    {SDL_SCANCODE_J, 'J', 0x24, false},
+    {SDL_SCANCODE_K, 'K', 0x25, false},
+    {SDL_SCANCODE_L, 'L', 0x26, false},
+    {SDL_SCANCODE_M, 'M', 0x32, false},
+    {SDL_SCANCODE_N, 'N', 0x31, false},
+    {SDL_SCANCODE_O, 'O', 0x18, false},
+    {SDL_SCANCODE_P, 'P', 0x19, false},
+    {SDL_SCANCODE_Q, 'Q', 0x10, false},
+    {SDL_SCANCODE_R, 'R', 0x13, false},
+    {SDL_SCANCODE_S, 'S', 0x1F, false},
+    {SDL_SCANCODE_T, 'T', 0x14, false},
+    {SDL_SCANCODE_U, 'U', 0x16, false},
+    {SDL_SCANCODE_V, 'V', 0x2F, false},
+    {SDL_SCANCODE_W, 'W', 0x11, false},
+    {SDL_SCANCODE_X, 'X', 0x2D, false},
+    {SDL_SCANCODE_Y, 'Y', 0x15, false},
+    {SDL_SCANCODE_Z, 'Z', 0x2C, false},
+    {SDL_SCANCODE_1, '1', 0x02, false},
+    {SDL_SCANCODE_2, '2', 0x03, false},
+    {SDL_SCANCODE_3, '3', 0x04, false},
+    {SDL_SCANCODE_4, '4', 0x05, false},
+    {SDL_SCANCODE_5, '5', 0x06, false},
+    {SDL_SCANCODE_6, '6', 0x07, false},
+    {SDL_SCANCODE_7, '7', 0x08, false},
+    {SDL_SCANCODE_8, '8', 0x09, false},
+    {SDL_SCANCODE_9, '9', 0x0A, false},
+    {SDL_SCANCODE_0, '0', 0x0B, false},
+    {SDL_SCANCODE_RETURN, VK_RETURN, 0x1C, false},
+    {SDL_SCANCODE_ESCAPE, VK_ESCAPE, 0x01, false},
+    {SDL_SCANCODE_BACKSPACE, VK_BACK, 0x0E, false},
+    {SDL_SCANCODE_TAB, VK_TAB, 0x0F, false},
+    {SDL_SCANCODE_SPACE, VK_SPACE, 0x39, false},
+    {SDL_SCANCODE_MINUS, VK_OEM_MINUS, 0x0C, false},
+    {SDL_SCANCODE_EQUALS, VK_OEM_PLUS, 0x0D, false},
+    {SDL_SCANCODE_LEFTBRACKET, VK_OEM_4, 0x1A, false},
+    {SDL_SCANCODE_RIGHTBRACKET, VK_OEM_6, 0x1B, false},
+    {SDL_SCANCODE_BACKSLASH, VK_OEM_5, 0x2B, false},
+    {SDL_SCANCODE_NONUSHASH, VK_OEM_5, 0x2B, false},
+    {SDL_SCANCODE_SEMICOLON, VK_OEM_1, 0x27, false},
+    {SDL_SCANCODE_APOSTROPHE, VK_OEM_7, 0x28, false},
+    {SDL_SCANCODE_GRAVE, VK_OEM_3, 0x29, false},
+    {SDL_SCANCODE_COMMA, VK_OEM_COMMA, 0x33, false},
+    {SDL_SCANCODE_PERIOD, VK_OEM_PERIOD, 0x34, false},
+    {SDL_SCANCODE_SLASH, VK_OEM_2, 0x35, false},
+    {SDL_SCANCODE_NONUSBACKSLASH, kVkOem102, 0x56, false},
+    {SDL_SCANCODE_CAPSLOCK, VK_CAPITAL, 0x3A, false},
+    {SDL_SCANCODE_F1, VK_F1, 0x3B, false},
+    {SDL_SCANCODE_F2, VK_F1 + 1, 0x3C, false},
+    {SDL_SCANCODE_F3, VK_F1 + 2, 0x3D, false},
+    {SDL_SCANCODE_F4, VK_F4, 0x3E, false},
+    {SDL_SCANCODE_F5, VK_F1 + 4, 0x3F, false},
+    {SDL_SCANCODE_F6, VK_F1 + 5, 0x40, false},
+    {SDL_SCANCODE_F7, VK_F1 + 6, 0x41, false},
+    {SDL_SCANCODE_F8, VK_F1 + 7, 0x42, false},
+    {SDL_SCANCODE_F9, VK_F1 + 8, 0x43, false},
+    {SDL_SCANCODE_F10, VK_F10, 0x44, false},
+    {SDL_SCANCODE_F11, VK_F1 + 10, 0x57, false},
+    {SDL_SCANCODE_F12, VK_F12, 0x58, false},
+    {SDL_SCANCODE_PRINTSCREEN, VK_SNAPSHOT, 0x37, true},
+    {SDL_SCANCODE_SCROLLLOCK, VK_SCROLL, 0x46, false},
+    {SDL_SCANCODE_PAUSE, VK_PAUSE, 0x45, false},
+    {SDL_SCANCODE_INSERT, VK_INSERT, 0x52, true},
+    {SDL_SCANCODE_HOME, VK_HOME, 0x47, true},
+    {SDL_SCANCODE_PAGEUP, VK_PRIOR, 0x49, true},
+    {SDL_SCANCODE_DELETE, VK_DELETE, 0x53, true},
+    {SDL_SCANCODE_END, VK_END, 0x4F, true},
+    {SDL_SCANCODE_PAGEDOWN, VK_NEXT, 0x51, true},
+    {SDL_SCANCODE_RIGHT, VK_RIGHT, 0x4D, true},
+    {SDL_SCANCODE_LEFT, VK_LEFT, 0x4B, true},
+    {SDL_SCANCODE_DOWN, VK_DOWN, 0x50, true},
+    {SDL_SCANCODE_UP, VK_UP, 0x48, true},
+    {SDL_SCANCODE_NUMLOCKCLEAR, VK_NUMLOCK, 0x45, true},
+    {SDL_SCANCODE_KP_DIVIDE, VK_DIVIDE, 0x35, true},
+    {SDL_SCANCODE_KP_MULTIPLY, VK_MULTIPLY, 0x37, false},
+    {SDL_SCANCODE_KP_MINUS, VK_SUBTRACT, 0x4A, false},
+    {SDL_SCANCODE_KP_PLUS, VK_ADD, 0x4E, false},
+    {SDL_SCANCODE_KP_ENTER, VK_RETURN, 0x1C, true},
+    {SDL_SCANCODE_KP_1, VK_NUMPAD0 + 1, 0x4F, false},
+    {SDL_SCANCODE_KP_2, VK_NUMPAD0 + 2, 0x50, false},
+    {SDL_SCANCODE_KP_3, VK_NUMPAD0 + 3, 0x51, false},
+    {SDL_SCANCODE_KP_4, VK_NUMPAD0 + 4, 0x4B, false},
+    {SDL_SCANCODE_KP_5, VK_NUMPAD0 + 5, 0x4C, false},
+    {SDL_SCANCODE_KP_6, VK_NUMPAD0 + 6, 0x4D, false},
+    {SDL_SCANCODE_KP_7, VK_NUMPAD0 + 7, 0x47, false},
+    {SDL_SCANCODE_KP_8, VK_NUMPAD0 + 8, 0x48, false},
+    {SDL_SCANCODE_KP_9, VK_NUMPAD0 + 9, 0x49, false},
+    {SDL_SCANCODE_KP_0, VK_NUMPAD0, 0x52, false},
+    {SDL_SCANCODE_KP_PERIOD, VK_DECIMAL, 0x53, false},
+    {SDL_SCANCODE_KP_COMMA, kVkSeparator, 0x7E, false},
+    {SDL_SCANCODE_APPLICATION, kVkApps, 0x5D, true},
+    {SDL_SCANCODE_LCTRL, VK_CONTROL, 0x1D, false},
+    {SDL_SCANCODE_LSHIFT, VK_SHIFT, 0x2A, false},
+    {SDL_SCANCODE_LALT, VK_MENU, 0x38, false},
+    {SDL_SCANCODE_LGUI, kVkLWin, 0x5B, true},
+    {SDL_SCANCODE_RCTRL, VK_CONTROL, 0x1D, true},
+    {SDL_SCANCODE_RSHIFT, VK_SHIFT, 0x36, false},
+    {SDL_SCANCODE_RALT, VK_MENU, 0x38, true},
+    {SDL_SCANCODE_RGUI, kVkRWin, 0x5C, true},
+};
+
+using Table = std::array<WindowsKey, SDL_NUM_SCANCODES>;
+
+const Table& ByScancode() {
+  static const Table table = [] {
+    Table t{};
+    for (const Entry& e : kKeys) t[e.scancode] = WindowsKey{e.virtualKey, e.scanCode, e.extended};
+    return t;
+  }();
+  return table;
+}
+
+// The layout decides these: the same key position is 'Q' on one keyboard
+// and 'A' on another.
+UINT VirtualKeyFromCharacter(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return static_cast<UINT>('A' + (key - SDLK_a));
+  if (key >= SDLK_0 && key <= SDLK_9) return static_cast<UINT>(key);
+  switch (key) {
+    case SDLK_SEMICOLON: return VK_OEM_1;
+    case SDLK_EQUALS: return VK_OEM_PLUS;
+    case SDLK_COMMA: return VK_OEM_COMMA;
+    case SDLK_MINUS: return VK_OEM_MINUS;
+    case SDLK_PERIOD: return VK_OEM_PERIOD;
+    case SDLK_SLASH: return VK_OEM_2;
+    case SDLK_BACKQUOTE: return VK_OEM_3;
+    case SDLK_LEFTBRACKET: return VK_OEM_4;
+    case SDLK_BACKSLASH: return VK_OEM_5;
+    case SDLK_RIGHTBRACKET: return VK_OEM_6;
+    case SDLK_QUOTE: return VK_OEM_7;
+    default: return 0;
+  }
+}
+
+// Without Num Lock the keypad is a second set of navigation keys.
+UINT KeypadWithoutNumLock(SDL_Scancode scancode) {
+  switch (scancode) {
+    case SDL_SCANCODE_KP_0: return VK_INSERT;
+    case SDL_SCANCODE_KP_1: return VK_END;
+    case SDL_SCANCODE_KP_2: return VK_DOWN;
+    case SDL_SCANCODE_KP_3: return VK_NEXT;
+    case SDL_SCANCODE_KP_4: return VK_LEFT;
+    case SDL_SCANCODE_KP_5: return kVkClear;
+    case SDL_SCANCODE_KP_6: return VK_RIGHT;
+    case SDL_SCANCODE_KP_7: return VK_HOME;
+    case SDL_SCANCODE_KP_8: return VK_UP;
+    case SDL_SCANCODE_KP_9: return VK_PRIOR;
+    case SDL_SCANCODE_KP_PERIOD: return VK_DELETE;
+    default: return 0;
+  }
+}
+
+bool IsAlt(SDL_Scancode scancode) {
+  return scancode == SDL_SCANCODE_LALT || scancode == SDL_SCANCODE_RALT;
+}
+
+}  // namespace
+
+WindowsKey WindowsKeyFromSdl(const SDL_Keysym& key) {
+  if (key.scancode < 0 || key.scancode >= SDL_NUM_SCANCODES) return WindowsKey{};
+  WindowsKey result = ByScancode()[key.scancode];
+  if (result.virtualKey == 0) return result;
+  if (UINT fromLayout = VirtualKeyFromCharacter(key.sym)) {
+    result.virtualKey = fromLayout;
+  } else if (!(key.mod & KMOD_NUM)) {
+    if (UINT navigation = KeypadWithoutNumLock(key.scancode)) result.virtualKey = navigation;
+  }
+  return result;
+}
+
+bool KeyMessageFromSdl(const SDL_KeyboardEvent& event, KeyboardState* state,
+                       KeyMessage* out) {
+  const WindowsKey key = WindowsKeyFromSdl(event.keysym);
+  if (key.virtualKey == 0) return false;
+  const bool down = event.state == SDL_PRESSED;
+  const bool isAlt = IsAlt(event.keysym.scancode);
+  const bool ctrl = (event.keysym.mod & KMOD_CTRL) != 0;
+  const bool alt = isAlt ? down : (event.keysym.mod & KMOD_ALT) != 0;
+
+  bool system;
+  if (isAlt) {
+    if (down && !event.repeat) state->altAlone = true;
+    system = !ctrl && (down || state->altAlone);
+    if (!down) state->altAlone = false;
+  } else {
+    if (down) state->altAlone = false;
+    system = key.virtualKey == VK_F10 || (alt && !ctrl);
+  }
+
+  // lParam: repeat count 1, scan code, extended flag, context code (Alt
+  // held, system keys only), previous key state, transition state.
+  uint32_t bits = 1u | (static_cast<uint32_t>(key.scanCode) << 16);
+  if (key.extended) bits |= 1u << 24;
+  if (system && alt) bits |= 1u << 29;
+  if (!down || event.repeat) bits |= 1u << 30;
+  if (!down) bits |= 1u << 31;
+
+  out->message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+  out->wParam = key.virtualKey;
+  // Zero-extended on 64-bit hosts, as Windows builds it from 32 bits.
+  out->lParam = static_cast<LPARAM>(bits);
+  return true;
+}
+
+}  // namespace sdllayer
