@@ -44,6 +44,11 @@ use_program() {
   fi
 }
 
+# SDL asks for a borderless window through _MOTIF_WM_HINTS only when that
+# atom already exists, which a window manager sees to; a bare Xvfb has none.
+xprop -root -f _MOTIF_WM_HINTS 32c -set _MOTIF_WM_HINTS 0
+xprop -root -remove _MOTIF_WM_HINTS
+
 # start_program DIR [WINE_ARGS...]: starts the program with DIR as its
 # current directory; its stderr goes to $work/stderr.
 start_program() {
