@@ -299,12 +299,11 @@ std::vector<uint8_t> Valid24() { return EncodeBmp(TrueColourPicture(5, 3), MakeF
 std::vector<uint8_t> Valid8() { return EncodeBmp(IndexedPicture(5, 3, 3), MakeFormat(40, 8)); }
 
 std::vector<uint8_t> Set16(std::vector<uint8_t> bytes, size_t at, uint32_t value) {
-  bytes[at] = uint8_t(value);
-  bytes[at + 1] = uint8_t(value >> 8);
+  for (int i = 0; i < 2; ++i) bytes.at(at + i) = uint8_t(value >> (8 * i));
   return bytes;
 }
 std::vector<uint8_t> Set32(std::vector<uint8_t> bytes, size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = uint8_t(value >> (8 * i));
+  for (int i = 0; i < 4; ++i) bytes.at(at + i) = uint8_t(value >> (8 * i));
   return bytes;
 }
 std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t size) {
