@@ -1,0 +1,71 @@
+// Runs the real program (WinMain over the SDL2 layer) with a frame observer
+// installed from outside, in a folder of its own that holds Data/quall.bmp.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/frame_hook.h"
+#include "platform/sdl/layer_testing.h"
+
+namespace frames {
+
+// One presented frame: width × height RGBA pixels, bottom row first, as
+// glReadPixels gives them (window coordinates, origin bottom-left).
+struct Frame {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgba;
+
+  const unsigned char* At(int x, int y) const {
+    return &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+  }
+};
+
+// Fails loudly (message and exit code 2) when there is no X display: these
+// runs need one and must never pass by skipping.
+void RequireDisplay(const char* program);
+
+// A fresh folder under TMPDIR with Data/quall.bmp copied from texturePath
+// (none when texturePath is empty), made the current directory. Removed at
+// exit.
+void EnterRunFolder(const std::string& texturePath);
+
+// Installs observer, then calls WinMain as the program's own entry does.
+// Returns WinMain's result (a missing texture exits inside it).
+int RunProgramHere(sdllayer::FrameObserver observer, void* context);
+
+// Resident set size of this process, in bytes.
+long ResidentBytes();
+
+struct RunPlan {
+  bool withTexture = true;
+  std::set<int> keep;  // frames copied back to the caller
+  int endAfter = 0;    // the observer ends the run after this frame (0: never)
+  // Called in the program's process inside the observer, before the frame
+  // is kept; for sending input to the program.
+  std::function<void(int frame)> onFrame;
+};
+
+struct RunResult {
+  bool exited = false;  // false: ended by a signal
+  int exitCode = -1;
+  int signal = 0;
+  int framesSeen = 0;
+  std::map<int, Frame> frames;
+  // The layer's display-mode log as it stood after the layer's own
+  // restore at exit; missing after a signal.
+  bool modesKnown = false;
+  sdllayer::DisplayModeLog modes;
+};
+
+// The program in a child process, so that each run starts as a fresh
+// process does (WinMain, the layer and the scene keep global state) and
+// may end the way the program ends: by returning, by ExitProcess or by a
+// signal.
+RunResult RunProgram(const RunPlan& plan);
+
+}  // namespace frames
