@@ -1,0 +1,198 @@
+// The layer on a real X display (a private Xvfb at 1024 × 768, which has no
+// other mode): display modes, the GL window and the frame hook.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "layer_fixture.h"
+#include "platform/sdl/frame_hook.h"
+#include "platform/sdl/host.h"
+
+namespace layertest {
+namespace {
+
+class DisplayTest : public LayerTest {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (run it under Xvfb)";
+    LayerTest::SetUp();
+    ASSERT_NE(Register(), 0);
+    window_ = Create();
+    ASSERT_NE(window_, nullptr);
+  }
+
+  static DEVMODEA Mode(DWORD width, DWORD height, DWORD bitsPerPixel = 0) {
+    DEVMODEA mode;
+    std::memset(&mode, 0, sizeof mode);
+    mode.dmSize = 124;
+    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+    mode.dmPelsWidth = width;
+    mode.dmPelsHeight = height;
+    if (bitsPerPixel) {
+      mode.dmFields |= DM_BITSPERPEL;
+      mode.dmBitsPerPel = bitsPerPixel;
+    }
+    return mode;
+  }
+
+  HWND window_ = nullptr;
+};
+
+TEST_F(DisplayTest, AModeTheDisplayLacksIsRefusedAndChangesNothing) {
+  const sdllayer::DisplayModeLog before = sdllayer::DisplayModes();
+  for (DEVMODEA mode : {Mode(640, 480), Mode(1024, 768, 8), Mode(1023, 768)}) {
+    SCOPED_TRACE(mode.dmPelsWidth);
+    EXPECT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_BADMODE);
+  }
+  const sdllayer::DisplayModeLog& after = sdllayer::DisplayModes();
+  EXPECT_EQ(after.asked, before.asked + 3);
+  EXPECT_EQ(after.made, before.made);
+  EXPECT_FALSE(after.active);
+  EXPECT_FALSE(SDL_GetWindowFlags(sdllayer::HostFor(window_)->sdl) & SDL_WINDOW_FULLSCREEN);
+}
+
+TEST_F(DisplayTest, AModeTheDisplayHasIsTakenFullScreenAndUndone) {
+  const sdllayer::DisplayModeLog before = sdllayer::DisplayModes();
+  DEVMODEA desktop = Mode(1024, 768);
+  DEVMODEA desktop32 = Mode(1024, 768, 32);  // 24-bit colour in 32-bit pixels
+  ASSERT_EQ(ChangeDisplaySettingsA(&desktop, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
+  ASSERT_EQ(ChangeDisplaySettingsA(&desktop32, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
+  ShowWindow(window_, SW_SHOW);
+  SDL_Window* sdl = sdllayer::HostFor(window_)->sdl;
+  EXPECT_EQ(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP, SDL_WINDOW_FULLSCREEN);
+  EXPECT_TRUE(sdllayer::DisplayModes().active);
+
+  EXPECT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
+  EXPECT_FALSE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN);
+  // A second return has nothing left to undo.
+  EXPECT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
+  const sdllayer::DisplayModeLog& after = sdllayer::DisplayModes();
+  EXPECT_EQ(after.made, before.made + 2);
+  EXPECT_EQ(after.undone, before.undone + 1);
+  EXPECT_FALSE(after.active);
+}
+
+void ReportModesAtExit() {
+  const sdllayer::DisplayModeLog& log = sdllayer::DisplayModes();
+  std::fprintf(stderr, "made=%d active=%d\n", log.made, log.active ? 1 : 0);
+}
+
+// A test program reads the log from an atexit handler registered before
+// the layer starts, so it runs after the layer's own restore. The child
+// starts from nothing, so that order holds there.
+TEST(DisplayExit, EveryWayOutPutsTheDesktopModeBack) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (run it under Xvfb)";
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  auto switchThen = [](bool viaExitProcess) {
+    std::atexit(ReportModesAtExit);
+    WNDCLASSA windowClass{};
+    windowClass.style = CS_OWNDC;
+    windowClass.lpfnWndProc = RecordingProc;
+    windowClass.lpszClassName = kClassName;
+    RegisterClassA(&windowClass);
+    HWND window = CreateWindowExA(0, kClassName, "t", kPopup, 0, 0, 640, 480, nullptr, nullptr,
+                                  nullptr, nullptr);
+    DEVMODEA desktop{};
+    desktop.dmSize = 124;
+    desktop.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+    desktop.dmPelsWidth = 1024;
+    desktop.dmPelsHeight = 768;
+    if (!window || ChangeDisplaySettingsA(&desktop, CDS_FULLSCREEN) != DISP_CHANGE_SUCCESSFUL)
+      std::_Exit(9);
+    ShowWindow(window, SW_SHOW);
+    if (viaExitProcess) ExitProcess(1);
+    std::exit(2);
+  };
+  EXPECT_EXIT(switchThen(true), ::testing::ExitedWithCode(1), "made=1 active=0");
+  EXPECT_EXIT(switchThen(false), ::testing::ExitedWithCode(2), "made=1 active=0");
+}
+
+const PIXELFORMATDESCRIPTOR kProgramFormat = [] {
+  PIXELFORMATDESCRIPTOR pfd{};
+  pfd.nSize = sizeof pfd;
+  pfd.nVersion = 1;
+  pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+  pfd.iPixelType = PFD_TYPE_RGBA;
+  pfd.cAlphaBits = 16;
+  pfd.cDepthBits = 16;
+  pfd.iLayerType = PFD_MAIN_PLANE;
+  return pfd;
+}();
+
+struct Seen {
+  int frames = 0;
+  int width = 0;
+  int height = 0;
+  unsigned char firstPixel[4] = {};
+  unsigned char lastPixel[4] = {};
+  int endAt = 2;
+};
+
+bool Observe(int frameNumber, int width, int height, const unsigned char* rgba, void* context) {
+  Seen* seen = static_cast<Seen*>(context);
+  seen->frames = frameNumber;
+  seen->width = width;
+  seen->height = height;
+  std::memcpy(seen->firstPixel, rgba, 4);
+  std::memcpy(seen->lastPixel, rgba + (static_cast<size_t>(width) * height - 1) * 4, 4);
+  return frameNumber >= seen->endAt;
+}
+
+TEST_F(DisplayTest, TheProgramsPixelFormatGivesAGlWindowWhoseFramesTheHookSees) {
+  HDC dc = GetDC(window_);
+  const int format = ChoosePixelFormat(dc, &kProgramFormat);
+  ASSERT_NE(format, 0);
+  ASSERT_TRUE(SetPixelFormat(dc, format, &kProgramFormat));
+  EXPECT_FALSE(SetPixelFormat(dc, format, &kProgramFormat));  // set once, as on Windows
+  SDL_Window* sdl = sdllayer::HostFor(window_)->sdl;
+  EXPECT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_HIDDEN);
+
+  HGLRC context = wglCreateContext(dc);
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);  // creating does not make it current
+  ASSERT_TRUE(wglMakeCurrent(dc, context));
+  GLint depthBits = 0, doubleBuffered = 0;
+  glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+  glGetIntegerv(GL_DOUBLEBUFFER, &doubleBuffered);
+  EXPECT_GE(depthBits, 16);
+  EXPECT_TRUE(doubleBuffered);
+  ShowWindow(window_, SW_SHOW);
+  EXPECT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_SHOWN);
+  int x = -1, y = -1, w = 0, h = 0;
+  SDL_GetWindowPosition(sdl, &x, &y);
+  SDL_GetWindowSize(sdl, &w, &h);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+
+  Seen seen;
+  sdllayer::SetFrameObserver(Observe, &seen);
+  MSG msg{};
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  Log().clear();
+  for (int frame = 1; frame <= 2; ++frame) {
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ASSERT_TRUE(SwapBuffers(dc));
+    // Only the frame the observer calls the last one closes the window.
+    EXPECT_EQ(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message == WM_CLOSE,
+              frame == 2);
+  }
+  sdllayer::SetFrameObserver(nullptr, nullptr);
+  EXPECT_EQ(seen.frames, 2);
+  EXPECT_EQ(seen.width, 640);
+  EXPECT_EQ(seen.height, 480);
+  EXPECT_EQ(seen.firstPixel[0], 255);
+  EXPECT_EQ(seen.firstPixel[1], 0);
+  EXPECT_EQ(seen.lastPixel[0], 255);
+
+  EXPECT_TRUE(wglMakeCurrent(dc, nullptr));
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+  EXPECT_TRUE(wglDeleteContext(context));
+  EXPECT_FALSE(wglDeleteContext(context));
+  EXPECT_EQ(ReleaseDC(window_, dc), 1);
+}
+
+}  // namespace
+}  // namespace layertest

@@ -1,0 +1,178 @@
+// The message queue, and SDL's events as the messages Windows would post.
+#include "layer_fixture.h"
+#include "platform/core/window_system.h"
+#include "platform/sdl/host.h"
+
+namespace layertest {
+namespace {
+
+using QueueTest = LayerTest;
+
+TEST_F(QueueTest, PostedMessagesComeInOrderAndQuitOnlyWhenNothingElseWaits) {
+  HWND window = ShownWindow();
+  PostQuitMessage(7);
+  wincore::Post(window, WM_KEYDOWN, 'A', 1);
+  wincore::Post(window, WM_KEYUP, 'A', 2);
+
+  MSG msg{};
+  // Peeking without removing, however often, leaves the first one in place.
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_KEYDOWN));
+  }
+  ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_KEYDOWN));
+  EXPECT_EQ(msg.lParam, 1);
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_KEYUP));
+  EXPECT_EQ(msg.hwnd, window);
+
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+  EXPECT_FALSE(GetMessageA(&msg, nullptr, 0, 0));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+  EXPECT_EQ(msg.wParam, 7u);
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+}
+
+TEST_F(QueueTest, DispatchAndSendReachTheWindowProcedure) {
+  HWND window = ShownWindow();
+  MSG msg{};
+  msg.hwnd = window;
+  msg.message = WM_KEYDOWN;
+  msg.wParam = VK_ESCAPE;
+  DispatchMessageA(&msg);
+  EXPECT_TRUE(TranslateMessage(&msg));
+  SendMessageA(window, WM_CLOSE, 0, 0);
+  ASSERT_EQ(Messages(), (std::vector<UINT>{WM_KEYDOWN, WM_CLOSE}));
+  EXPECT_EQ(Log()[0].wParam, static_cast<WPARAM>(VK_ESCAPE));
+}
+
+// Alt+F4 as the system handles it: the default handling of the system key
+// becomes SC_CLOSE, and that becomes WM_CLOSE.
+TEST_F(QueueTest, DefaultHandlingOfAltF4SendsClose) {
+  HWND window = ShownWindow();
+  EXPECT_EQ(DefWindowProcA(window, WM_SYSKEYDOWN, VK_F4, 0x203E0001), 0);
+  ASSERT_EQ(Messages(), (std::vector<UINT>{WM_SYSCOMMAND, WM_CLOSE}));
+  EXPECT_EQ(Log()[0].wParam, static_cast<WPARAM>(SC_CLOSE));
+  EXPECT_NE(wincore::Find(window), nullptr);  // the procedure kept WM_CLOSE
+}
+
+TEST_F(QueueTest, DefaultCloseDestroysTheWindowAndItsSdlWindow) {
+  HWND window = ShownWindow();
+  DefWindowProcA(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(Messages(), (std::vector<UINT>{WM_DESTROY}));
+  EXPECT_EQ(wincore::Find(window), nullptr);
+  EXPECT_EQ(sdllayer::HostFor(window), nullptr);
+}
+
+void PushKey(HWND window, bool down, SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod,
+             bool repeat = false) {
+  SDL_Event event{};
+  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.windowID = SDL_GetWindowID(sdllayer::HostFor(window)->sdl);
+  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.key.repeat = repeat ? 1 : 0;
+  event.key.keysym.scancode = scancode;
+  event.key.keysym.sym = sym;
+  event.key.keysym.mod = mod;
+  ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+void PushWindowEvent(HWND window, Uint8 what, int data1 = 0, int data2 = 0) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.windowID = SDL_GetWindowID(sdllayer::HostFor(window)->sdl);
+  event.window.event = what;
+  event.window.data1 = data1;
+  event.window.data2 = data2;
+  ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+std::vector<MSG> TakeAll() {
+  std::vector<MSG> taken;
+  MSG msg{};
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) taken.push_back(msg);
+  return taken;
+}
+
+TEST_F(QueueTest, KeyEventsArePostedAsKeyMessagesRepeatsIncluded) {
+  HWND window = ShownWindow();
+  TakeAll();
+  PushKey(window, true, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE);
+  PushKey(window, true, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, true);
+  PushKey(window, false, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE);
+  PushKey(window, true, SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT);
+  PushKey(window, true, SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT);
+  PushKey(window, true, SDL_SCANCODE_AUDIOPLAY, SDLK_AUDIOPLAY, KMOD_NONE);
+
+  MSG first{};
+  ASSERT_TRUE(PeekMessageA(&first, nullptr, 0, 0, PM_NOREMOVE));
+  const std::vector<MSG> taken = TakeAll();
+  ASSERT_EQ(taken.size(), 5u);
+  const UINT expected[] = {WM_KEYDOWN, WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYDOWN};
+  const WPARAM keys[] = {VK_ESCAPE, VK_ESCAPE, VK_ESCAPE, VK_MENU, VK_F4};
+  for (size_t i = 0; i < taken.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(taken[i].hwnd, window);
+    EXPECT_EQ(taken[i].message, expected[i]);
+    EXPECT_EQ(taken[i].wParam, keys[i]);
+  }
+  EXPECT_EQ(taken[1].lParam & (1 << 30), 1 << 30);  // a repeat: the key was down
+}
+
+TEST_F(QueueTest, CloseRequestsArePostedAndSizeChangesSent) {
+  HWND window = ShownWindow();
+  TakeAll();
+  PushWindowEvent(window, SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600);
+  PushWindowEvent(window, SDL_WINDOWEVENT_MINIMIZED);
+  PushWindowEvent(window, SDL_WINDOWEVENT_CLOSE);
+
+  MSG msg{};
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_CLOSE));
+  EXPECT_EQ(msg.hwnd, window);
+  // WM_SIZE is sent, not posted: it has reached the procedure already.
+  ASSERT_EQ(Messages(), (std::vector<UINT>{WM_SIZE, WM_SIZE}));
+  EXPECT_EQ(Log()[0].wParam, static_cast<WPARAM>(SIZE_RESTORED));
+  EXPECT_EQ(Log()[0].lParam, SizeParam(800, 600));
+  EXPECT_EQ(Log()[1].wParam, static_cast<WPARAM>(SIZE_MINIMIZED));
+  EXPECT_EQ(Log()[1].lParam, 0);
+  RECT client{};
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right, 0);
+  EXPECT_EQ(client.bottom, 0);
+}
+
+TEST_F(QueueTest, GetMessageWaitsForAnEvent) {
+  HWND window = ShownWindow();
+  TakeAll();
+  // Pushed from a callback that SDL runs while GetMessageA waits.
+  SDL_TimerID timer = 0;
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
+  static HWND target;
+  target = window;
+  timer = SDL_AddTimer(
+      50,
+      [](Uint32, void*) -> Uint32 {
+        PushWindowEvent(target, SDL_WINDOWEVENT_CLOSE);
+        return 0;
+      },
+      nullptr);
+  ASSERT_NE(timer, 0);
+  MSG msg{};
+  ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_CLOSE));
+}
+
+TEST(QueueDeathTest, FiltersAreNotImplemented) {
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  MSG msg{};
+  EXPECT_DEATH(PeekMessageA(&msg, reinterpret_cast<HWND>(0x10), 0, 0, PM_NOREMOVE), "window filter");
+  EXPECT_DEATH(PeekMessageA(&msg, nullptr, WM_KEYDOWN, 0x0109, PM_NOREMOVE), "range");
+  EXPECT_DEATH(PeekMessageA(&msg, nullptr, 0, 0, 0x0002 /* PM_NOYIELD */), "remove flags");
+  EXPECT_DEATH(GetMessageA(&msg, nullptr, WM_KEYDOWN, 0x0109), "range");
+}
+
+}  // namespace
+}  // namespace layertest
