@@ -1,5 +1,8 @@
 // The thread's message queue: SDL's events become the messages Windows
 // would post for them, and wincore delivers them.
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/core/window_system.h"
 #include "platform/sdl/host.h"
 #include "platform/sdl/key_map.h"
@@ -108,7 +111,11 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) 
     if (!VideoStarted())
       wincore::Unsupported("GetMessageA", "wait with no window system to wake it");
     SDL_Event event;
-    if (!SDL_WaitEvent(&event)) continue;
+    if (!SDL_WaitEvent(&event)) {
+      // Waiting again would spin; a program that cannot wait cannot run.
+      std::fprintf(stderr, "win32 layer: GetMessageA: SDL_WaitEvent: %s\n", SDL_GetError());
+      std::abort();
+    }
     TranslateEvent(event);
     PumpEvents();
   }

@@ -1,5 +1,7 @@
 // The layer on a real X display (a private Xvfb at 1024 × 768, which has no
 // other mode): display modes, the GL window and the frame hook.
+#include <signal.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -105,6 +107,25 @@ TEST(DisplayExit, EveryWayOutPutsTheDesktopModeBack) {
   };
   EXPECT_EXIT(switchThen(true), ::testing::ExitedWithCode(1), "made=1 active=0");
   EXPECT_EXIT(switchThen(false), ::testing::ExitedWithCode(2), "made=1 active=0");
+}
+
+// While the display is switched, a signal that ends the process first puts
+// the desktop mode back; the process still ends by that signal.
+TEST_F(DisplayTest, ASignalStillEndsTheProcessOnceTheModeIsBack) {
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  auto handler = [] {
+    struct sigaction current {};
+    sigaction(SIGTERM, nullptr, &current);
+    return current.sa_handler;
+  };
+  EXPECT_EQ(handler(), SIG_DFL);
+  DEVMODEA desktop = Mode(1024, 768);
+  ASSERT_EQ(ChangeDisplaySettingsA(&desktop, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
+  ShowWindow(window_, SW_SHOW);
+  EXPECT_NE(handler(), SIG_DFL);
+  EXPECT_EXIT(raise(SIGTERM), ::testing::KilledBySignal(SIGTERM), "");
+  ChangeDisplaySettingsA(nullptr, 0);
+  EXPECT_EQ(handler(), SIG_DFL);
 }
 
 const PIXELFORMATDESCRIPTOR kProgramFormat = [] {
