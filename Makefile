@@ -31,9 +31,10 @@ bench: build
 	  echo "make bench: build/native/bin/flagdemo_bench was not built (no benchmarks in this tree yet)"; \
 	fi
 
+# make fuzz FUZZ_SECONDS=60 for a shorter run.
 fuzz:
 	@if [ -x scripts/fuzz ]; then \
-	  scripts/fuzz; \
+	  scripts/fuzz $(FUZZ_SECONDS); \
 	else \
 	  echo "make fuzz: there is no scripts/fuzz yet, so there is nothing to fuzz"; \
 	fi
