@@ -6,6 +6,9 @@ namespace {
 using testing_support::ProgramTest;
 using testing_support::SizeParam;
 
+constexpr int kKeyA = 'A';
+constexpr int kKeyB = 'B';
+
 const char kTitle[] = "Dravenic's GL Code Tutorial ... Kelvo '99... ported by quorbel :P";
 
 TEST_F(ProgramTest, StartsUpInOrderWithTheTabledRecords) {
@@ -153,8 +156,8 @@ TEST_F(ProgramTest, MessagesQueuedBeforeTheLoopAreAllHandledBeforeTheFirstFrame)
   int keysAtFirstFrame[2] = {-1, -1};
   win32double::script().onSwap = [&](HWND window, int frame) {
     if (frame == 1) {
-      keysAtFirstFrame[0] = g_keyDown['A'];
-      keysAtFirstFrame[1] = g_keyDown['B'];
+      keysAtFirstFrame[0] = g_keyDown[kKeyA];
+      keysAtFirstFrame[1] = g_keyDown[kKeyB];
     }
     win32double::Post(window, WM_CLOSE, 0, 0);
   };
@@ -364,15 +367,15 @@ TEST(SetFullscreenMode, IsTrueOnlyForSuccess) {
 TEST_F(ProgramTest, KeysRecordDownAndUpIncludingRepeats) {
   HWND w = reinterpret_cast<HWND>(0x1);
   EXPECT_EQ(MainWindowProc(w, WM_KEYDOWN, 'A', 0x001E0001), 0);
-  EXPECT_EQ(g_keyDown['A'], 1);
-  g_keyDown['A'] = 7;
+  EXPECT_EQ(g_keyDown[kKeyA], 1);
+  g_keyDown[kKeyA] = 7;
   MainWindowProc(w, WM_KEYDOWN, 'A', 0x401E0001);  // auto-repeat
-  EXPECT_EQ(g_keyDown['A'], 1) << "every repeat stores 1 again";
+  EXPECT_EQ(g_keyDown[kKeyA], 1) << "every repeat stores 1 again";
   EXPECT_EQ(MainWindowProc(w, WM_KEYUP, 'A', static_cast<LPARAM>(0xC01E0001u)), 0);
-  EXPECT_EQ(g_keyDown['A'], 0);
+  EXPECT_EQ(g_keyDown[kKeyA], 0);
 
   MainWindowProc(w, WM_SYSKEYDOWN, 'A', 0x201E0001);
-  EXPECT_EQ(g_keyDown['A'], 0) << "system keys go to the default handling";
+  EXPECT_EQ(g_keyDown[kKeyA], 0) << "system keys go to the default handling";
   EXPECT_EQ(Count("DefWindowProcA"), 1);
   EXPECT_EQ(Count("DefWindowProcA"), 1);
 }
