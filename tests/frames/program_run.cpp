@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +41,7 @@ struct SharedReport {
   int framesSeen;
   bool modesKnown;
   sdllayer::DisplayModeLog modes;
+  long shared[kSharedSlots];
 };
 
 SharedReport* g_report = nullptr;
@@ -52,7 +54,7 @@ std::string FramePath(const std::string& folder, int frame) {
 
 bool KeepFrames(int frame, int width, int height, const unsigned char* rgba, void*) {
   g_report->framesSeen = frame;
-  if (g_plan->onFrame) g_plan->onFrame(frame);
+  if (g_plan->onFrame) g_plan->onFrame(frame, g_report->shared);
   if (g_plan->keep.count(frame)) {
     std::ofstream out(FramePath(g_keepFolder, frame), std::ios::binary);
     out.write(reinterpret_cast<const char*>(&width), sizeof width);
@@ -150,6 +152,7 @@ RunResult RunProgram(const RunPlan& plan) {
   result.framesSeen = report->framesSeen;
   result.modesKnown = report->modesKnown;
   result.modes = report->modes;
+  std::copy(report->shared, report->shared + kSharedSlots, result.shared);
   for (int frame : plan.keep) {
     Frame kept;
     if (ReadFrame(FramePath(keepFolder, frame), &kept)) result.frames[frame] = std::move(kept);

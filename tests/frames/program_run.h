@@ -41,13 +41,16 @@ int RunProgramHere(sdllayer::FrameObserver observer, void* context);
 // Resident set size of this process, in bytes.
 long ResidentBytes();
 
+constexpr int kSharedSlots = 8;
+
 struct RunPlan {
   bool withTexture = true;
   std::set<int> keep;  // frames copied back to the caller
   int endAfter = 0;    // the observer ends the run after this frame (0: never)
   // Called in the program's process inside the observer, before the frame
-  // is kept; for sending input to the program.
-  std::function<void(int frame)> onFrame;
+  // is kept; for sending input to the program. What it writes to shared
+  // comes back in RunResult::shared.
+  std::function<void(int frame, long* shared)> onFrame;
 };
 
 struct RunResult {
@@ -60,6 +63,7 @@ struct RunResult {
   // restore at exit; missing after a signal.
   bool modesKnown = false;
   sdllayer::DisplayModeLog modes;
+  long shared[kSharedSlots] = {};
 };
 
 // The program in a child process, so that each run starts as a fresh

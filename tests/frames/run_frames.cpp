@@ -1,0 +1,152 @@
+// Runs the program for a fixed number of frames, in this process, ended
+// through the frame observer. For the long runs (memory after 100,000
+// frames, valgrind) and for make capture's pictures.
+//
+//   flagdemo_frame_runner --texture BMP --frames N
+//                         [--rss-from K] [--dump FOLDER --every E]
+//
+// --rss-from K: resident memory after frame K and after frame N may differ
+//   by less than 1 MiB. Each figure is the least of the 100 frames up to
+//   it: the GL maps and unmaps blocks of a frame's size (1.2 MB) as it
+//   goes, so one reading can be that much off either way; a leak raises
+//   every reading.
+// --dump: writes every E-th frame (from frame 1) to FOLDER as binary PPM,
+//   top row first.
+// Exit code 0 when the program ran its N frames, ended with its own exit
+// code 1 and every check held; the reasons otherwise on stderr.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/frames/program_run.h"
+
+namespace {
+
+constexpr long kMiB = 1024 * 1024;
+constexpr int kRssWindow = 100;
+constexpr int kProgressEvery = 10000;
+
+struct Options {
+  std::string texture;
+  std::string dumpFolder;
+  int frames = 0;
+  int rssFrom = 0;
+  int every = 1;
+};
+
+struct Progress {
+  Options options;
+  int framesSeen = 0;
+  long rssAtFrom = -1;
+  long rssAtEnd = -1;
+  bool dumpFailed = false;
+};
+
+[[noreturn]] void Usage() {
+  std::fprintf(stderr,
+               "usage: flagdemo_frame_runner --texture BMP --frames N [--rss-from K] "
+               "[--dump FOLDER --every E]\n");
+  std::exit(2);
+}
+
+Options Parse(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    auto value = [&]() -> const char* {
+      if (i + 1 >= argc) Usage();
+      return argv[++i];
+    };
+    if (!std::strcmp(argv[i], "--texture")) o.texture = value();
+    else if (!std::strcmp(argv[i], "--frames")) o.frames = std::atoi(value());
+    else if (!std::strcmp(argv[i], "--rss-from")) o.rssFrom = std::atoi(value());
+    else if (!std::strcmp(argv[i], "--dump")) o.dumpFolder = value();
+    else if (!std::strcmp(argv[i], "--every")) o.every = std::atoi(value());
+    else Usage();
+  }
+  if (o.texture.empty() || o.frames < 1 || o.every < 1 || o.rssFrom < 0 || o.rssFrom > o.frames)
+    Usage();
+  return o;
+}
+
+bool WritePpm(const std::string& path, int width, int height, const unsigned char* rgbaBottomUp) {
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) return false;
+  std::fprintf(out, "P6\n%d %d\n255\n", width, height);
+  std::vector<unsigned char> row(static_cast<size_t>(width) * 3);
+  for (int y = height - 1; y >= 0; --y) {
+    const unsigned char* src = rgbaBottomUp + static_cast<size_t>(y) * width * 4;
+    for (int x = 0; x < width; ++x) std::memcpy(&row[static_cast<size_t>(x) * 3], src + x * 4, 3);
+    std::fwrite(row.data(), 1, row.size(), out);
+  }
+  return std::fclose(out) == 0;
+}
+
+bool OnFrame(int frame, int width, int height, const unsigned char* rgba, void* context) {
+  auto* p = static_cast<Progress*>(context);
+  p->framesSeen = frame;
+  if (p->options.rssFrom > 0) {
+    auto least = [frame](int last, long* sofar) {
+      if (frame <= last - kRssWindow || frame > last) return;
+      const long now = frames::ResidentBytes();
+      if (*sofar < 0 || now < *sofar) *sofar = now;
+    };
+    least(p->options.rssFrom, &p->rssAtFrom);
+    least(p->options.frames, &p->rssAtEnd);
+    if (frame % kProgressEvery == 0) {
+      std::printf("frame %d: resident %ld KiB\n", frame, frames::ResidentBytes() / 1024);
+      std::fflush(stdout);
+    }
+  }
+  if (!p->options.dumpFolder.empty() && (frame - 1) % p->options.every == 0) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%06d.ppm", frame);
+    if (!WritePpm(p->options.dumpFolder + name, width, height, rgba)) p->dumpFailed = true;
+  }
+  return frame >= p->options.frames;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  static Progress progress;
+  progress.options = Parse(argc, argv);
+  frames::RequireDisplay("flagdemo_frame_runner");
+  frames::EnterRunFolder(progress.options.texture);
+
+  const auto start = std::chrono::steady_clock::now();
+  const int result = frames::RunProgramHere(OnFrame, &progress);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%d frames in %.1f s (%.0f frames a second)\n", progress.framesSeen, seconds,
+              progress.framesSeen / seconds);
+
+  bool ok = true;
+  if (result != 1) {
+    std::fprintf(stderr, "FAIL: the program returned %d, not 1\n", result);
+    ok = false;
+  }
+  if (progress.framesSeen != progress.options.frames) {
+    std::fprintf(stderr, "FAIL: %d frames presented, not %d\n", progress.framesSeen,
+                 progress.options.frames);
+    ok = false;
+  }
+  if (progress.dumpFailed) {
+    std::fprintf(stderr, "FAIL: could not write the frames to %s\n",
+                 progress.options.dumpFolder.c_str());
+    ok = false;
+  }
+  if (progress.options.rssFrom > 0) {
+    const long change = progress.rssAtEnd - progress.rssAtFrom;
+    std::printf("resident memory: %ld KiB after frame %d, %ld KiB after frame %d (%+ld KiB)\n",
+                progress.rssAtFrom / 1024, progress.options.rssFrom, progress.rssAtEnd / 1024,
+                progress.options.frames, change / 1024);
+    if (change >= kMiB || change <= -kMiB) {
+      std::fprintf(stderr, "FAIL: resident memory changed by 1 MiB or more\n");
+      ok = false;
+    }
+  }
+  return ok ? 0 : 1;
+}
