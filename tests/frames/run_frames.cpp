@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,8 @@ Options Parse(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--texture")) o.texture = value();
     else if (!std::strcmp(argv[i], "--frames")) o.frames = std::atoi(value());
     else if (!std::strcmp(argv[i], "--rss-from")) o.rssFrom = std::atoi(value());
-    else if (!std::strcmp(argv[i], "--dump")) o.dumpFolder = value();
+    // Absolute: the program runs in a folder of its own.
+    else if (!std::strcmp(argv[i], "--dump")) o.dumpFolder = std::filesystem::absolute(value());
     else if (!std::strcmp(argv[i], "--every")) o.every = std::atoi(value());
     else Usage();
   }
