@@ -76,7 +76,7 @@ class FrameImages : public ::testing::Test {
     RunPlan plan;
     plan.keep = {1, outlined_};
     plan.endAfter = outlined_;
-    plan.onFrame = [](int frame, long*) {
+    plan.onFrame = [](int frame) {
       if (frame == 1)
         std::printf("GL renderer: %s\n",
                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)));

@@ -54,7 +54,7 @@ std::string FramePath(const std::string& folder, int frame) {
 
 bool KeepFrames(int frame, int width, int height, const unsigned char* rgba, void*) {
   g_report->framesSeen = frame;
-  if (g_plan->onFrame) g_plan->onFrame(frame, g_report->shared);
+  if (g_plan->onFrame) g_plan->onFrame(frame);
   if (g_plan->keep.count(frame)) {
     std::ofstream out(FramePath(g_keepFolder, frame), std::ios::binary);
     out.write(reinterpret_cast<const char*>(&width), sizeof width);
@@ -115,6 +115,8 @@ int RunProgramHere(sdllayer::FrameObserver observer, void* context) {
   char* argv[] = {name, nullptr};
   return sdllayer::RunWinMain(1, argv);
 }
+
+long* SharedSlots() { return g_report ? g_report->shared : nullptr; }
 
 long ResidentBytes() {
   std::ifstream statm("/proc/self/statm");

@@ -48,9 +48,8 @@ struct RunPlan {
   std::set<int> keep;  // frames copied back to the caller
   int endAfter = 0;    // the observer ends the run after this frame (0: never)
   // Called in the program's process inside the observer, before the frame
-  // is kept; for sending input to the program. What it writes to shared
-  // comes back in RunResult::shared.
-  std::function<void(int frame, long* shared)> onFrame;
+  // is kept; for sending input to the program.
+  std::function<void(int frame)> onFrame;
 };
 
 struct RunResult {
@@ -63,8 +62,12 @@ struct RunResult {
   // restore at exit; missing after a signal.
   bool modesKnown = false;
   sdllayer::DisplayModeLog modes;
-  long shared[kSharedSlots] = {};
+  long shared[kSharedSlots] = {};  // as onFrame left SharedSlots()
 };
+
+// In the program's process during RunProgram: a few numbers that onFrame
+// can hand back to the caller, even when the run ends by a signal.
+long* SharedSlots();
 
 // The program in a child process, so that each run starts as a fresh
 // process does (WinMain, the layer and the scene keep global state) and

@@ -93,12 +93,12 @@ TEST_P(WaysOut, LeaveTheDisplayInTheModeItStartedIn) {
   plan.withTexture = c.way != WayOut::MissingTexture;
   plan.endAfter = kGiveUpFrame;
   const WayOut way = c.way;
-  plan.onFrame = [way](int frame, long* shared) {
+  plan.onFrame = [way](int frame) {
     if (frame == kLookFrame) {
       ScreenMode during;
       if (CurrentScreenMode(&during)) {
-        shared[0] = during.width;
-        shared[1] = during.height;
+        SharedSlots()[0] = during.width;
+        SharedSlots()[1] = during.height;
       }
     }
     if (frame == kActFrame) Act(way);
