@@ -1,5 +1,6 @@
 // Runs every benchmark, then prints the declared ratios.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -20,6 +21,11 @@ std::vector<const Ratio*>& Registry() {
 // the median aggregate when there are repetitions, else the single run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // A custom reporter does not see --benchmark_color: colour for a
+  // terminal only, counters in columns always.
+  RatioReporter()
+      : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
