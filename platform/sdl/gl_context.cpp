@@ -33,6 +33,7 @@ Context* Find(HGLRC context) {
 
 FrameObserver g_observer = nullptr;
 void* g_observerContext = nullptr;
+FramePixels g_observerPixels = FramePixels::Read;
 int g_frameNumber = 0;
 std::vector<unsigned char> g_framePixels;
 
@@ -40,9 +41,10 @@ std::vector<unsigned char> g_framePixels;
 
 namespace sdllayer {
 
-void SetFrameObserver(FrameObserver observer, void* context) {
+void SetFrameObserver(FrameObserver observer, void* context, FramePixels pixels) {
   g_observer = observer;
   g_observerContext = context;
+  g_observerPixels = pixels;
 }
 
 void ObserveFrame(HostWindow* host) {
@@ -50,6 +52,11 @@ void ObserveFrame(HostWindow* host) {
   if (!g_observer) return;
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(host->sdl, &width, &height);
+  if (g_observerPixels == FramePixels::Skip) {
+    if (g_observer(g_frameNumber, width, height, nullptr, g_observerContext))
+      wincore::Post(host->window, WM_CLOSE, 0, 0);
+    return;
+  }
   g_framePixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
   GLint packAlignment = 4;
   glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);

@@ -109,8 +109,9 @@ void EnterRunFolder(const std::string& texturePath) {
   }
 }
 
-int RunProgramHere(sdllayer::FrameObserver observer, void* context) {
-  sdllayer::SetFrameObserver(observer, context);
+int RunProgramHere(sdllayer::FrameObserver observer, void* context,
+                   sdllayer::FramePixels pixels) {
+  sdllayer::SetFrameObserver(observer, context, pixels);
   char name[] = "flagdemo";
   char* argv[] = {name, nullptr};
   return sdllayer::RunWinMain(1, argv);

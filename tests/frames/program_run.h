@@ -36,7 +36,8 @@ void EnterRunFolder(const std::string& texturePath);
 
 // Installs observer, then calls WinMain as the program's own entry does.
 // Returns WinMain's result (a missing texture exits inside it).
-int RunProgramHere(sdllayer::FrameObserver observer, void* context);
+int RunProgramHere(sdllayer::FrameObserver observer, void* context,
+                   sdllayer::FramePixels pixels = sdllayer::FramePixels::Read);
 
 // Resident set size of this process, in bytes.
 long ResidentBytes();

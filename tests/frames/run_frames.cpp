@@ -119,7 +119,12 @@ int main(int argc, char** argv) {
   frames::EnterRunFolder(progress.options.texture);
 
   const auto start = std::chrono::steady_clock::now();
-  const int result = frames::RunProgramHere(OnFrame, &progress);
+  // Only the pictures need the pixels; reading them back would put the
+  // GL's own read-back buffers into the memory figures.
+  const int result = frames::RunProgramHere(
+      OnFrame, &progress,
+      progress.options.dumpFolder.empty() ? sdllayer::FramePixels::Skip
+                                          : sdllayer::FramePixels::Read);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("%d frames in %.1f s (%.0f frames a second)\n", progress.framesSeen, seconds,
