@@ -3,13 +3,18 @@
 // frames, valgrind) and for make capture's pictures.
 //
 //   flagdemo_frame_runner --texture BMP --frames N
-//                         [--rss-from K] [--dump FOLDER --every E]
+//                         [--rss-from K [--rss-settled S]] [--dump FOLDER --every E]
 //
 // --rss-from K: resident memory after frame K and after frame N may differ
 //   by less than 1 MiB. Each figure is the least of the 100 frames up to
 //   it: the GL maps and unmaps blocks of a frame's size (1.2 MB) as it
 //   goes, so one reading can be that much off either way; a leak raises
 //   every reading.
+// --rss-settled S: llvmpipe grows its binning pools to the largest scene it
+//   has met, in steps of about 1 MiB through the first 40,000 or so frames
+//   as the flag turns through new orientations, and then holds them. With
+//   S, the 1 MiB bound applies from frame S to N (50,000 frames of 21 bytes
+//   each are past it), and from K to N the bound is 4 MiB.
 // --dump: writes every E-th frame (from frame 1) to FOLDER as binary PPM,
 //   top row first.
 // Exit code 0 when the program ran its N frames, ended with its own exit
@@ -35,6 +40,7 @@ struct Options {
   std::string dumpFolder;
   int frames = 0;
   int rssFrom = 0;
+  int rssSettled = 0;
   int every = 1;
 };
 
@@ -42,14 +48,15 @@ struct Progress {
   Options options;
   int framesSeen = 0;
   long rssAtFrom = -1;
+  long rssAtSettled = -1;
   long rssAtEnd = -1;
   bool dumpFailed = false;
 };
 
 [[noreturn]] void Usage() {
   std::fprintf(stderr,
-               "usage: flagdemo_frame_runner --texture BMP --frames N [--rss-from K] "
-               "[--dump FOLDER --every E]\n");
+               "usage: flagdemo_frame_runner --texture BMP --frames N "
+               "[--rss-from K [--rss-settled S]] [--dump FOLDER --every E]\n");
   std::exit(2);
 }
 
@@ -63,12 +70,14 @@ Options Parse(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--texture")) o.texture = value();
     else if (!std::strcmp(argv[i], "--frames")) o.frames = std::atoi(value());
     else if (!std::strcmp(argv[i], "--rss-from")) o.rssFrom = std::atoi(value());
+    else if (!std::strcmp(argv[i], "--rss-settled")) o.rssSettled = std::atoi(value());
     // Absolute: the program runs in a folder of its own.
     else if (!std::strcmp(argv[i], "--dump")) o.dumpFolder = std::filesystem::absolute(value());
     else if (!std::strcmp(argv[i], "--every")) o.every = std::atoi(value());
     else Usage();
   }
-  if (o.texture.empty() || o.frames < 1 || o.every < 1 || o.rssFrom < 0 || o.rssFrom > o.frames)
+  if (o.texture.empty() || o.frames < 1 || o.every < 1 || o.rssFrom < 0 || o.rssFrom > o.frames ||
+      o.rssSettled < 0 || o.rssSettled > o.frames || (o.rssSettled && !o.rssFrom))
     Usage();
   return o;
 }
@@ -96,6 +105,7 @@ bool OnFrame(int frame, int width, int height, const unsigned char* rgba, void* 
       if (*sofar < 0 || now < *sofar) *sofar = now;
     };
     least(p->options.rssFrom, &p->rssAtFrom);
+    if (p->options.rssSettled > 0) least(p->options.rssSettled, &p->rssAtSettled);
     least(p->options.frames, &p->rssAtEnd);
     if (frame % kProgressEvery == 0) {
       std::printf("frame %d: resident %ld KiB\n", frame, frames::ResidentBytes() / 1024);
@@ -145,15 +155,21 @@ int main(int argc, char** argv) {
                  progress.options.dumpFolder.c_str());
     ok = false;
   }
-  if (progress.options.rssFrom > 0) {
-    const long change = progress.rssAtEnd - progress.rssAtFrom;
+  auto checkRss = [&](int from, long atFrom, long bound) {
+    const long change = progress.rssAtEnd - atFrom;
     std::printf("resident memory: %ld KiB after frame %d, %ld KiB after frame %d (%+ld KiB)\n",
-                progress.rssAtFrom / 1024, progress.options.rssFrom, progress.rssAtEnd / 1024,
-                progress.options.frames, change / 1024);
-    if (change >= kMiB || change <= -kMiB) {
-      std::fprintf(stderr, "FAIL: resident memory changed by 1 MiB or more\n");
+                atFrom / 1024, from, progress.rssAtEnd / 1024, progress.options.frames,
+                change / 1024);
+    if (change >= bound || change <= -bound) {
+      std::fprintf(stderr, "FAIL: resident memory changed by %ld MiB or more from frame %d\n",
+                   bound / kMiB, from);
       ok = false;
     }
-  }
+  };
+  if (progress.options.rssFrom > 0)
+    checkRss(progress.options.rssFrom, progress.rssAtFrom,
+             progress.options.rssSettled > 0 ? 4 * kMiB : kMiB);
+  if (progress.options.rssSettled > 0)
+    checkRss(progress.options.rssSettled, progress.rssAtSettled, kMiB);
   return ok ? 0 : 1;
 }
