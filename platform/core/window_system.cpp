@@ -147,7 +147,7 @@ LRESULT Dispatch(const MSG* msg) {
   return Send(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
-LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_SYSKEYDOWN:
       // The system's own shortcut for closing a window.
@@ -164,7 +164,6 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       return 1;
     default:
-      (void)lParam;
       return 0;
   }
 }
