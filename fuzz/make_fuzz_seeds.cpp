@@ -28,19 +28,6 @@ Picture MakePicture(int width, int height, unsigned bitCount) {
   return p;
 }
 
-Format MakeFormat(uint32_t headerSize, uint16_t bitCount, Compression compression = kRgb, bool topDown = false,
-                  uint32_t r = 0, uint32_t g = 0, uint32_t b = 0, int paletteEntries = -1) {
-  Format f;
-  f.headerSize = headerSize;
-  f.bitCount = bitCount;
-  f.compression = compression;
-  f.topDown = topDown;
-  f.masks[0] = r;
-  f.masks[1] = g;
-  f.masks[2] = b;
-  f.paletteEntries = paletteEntries;
-  return f;
-}
 
 struct Seed {
   const char* name;

@@ -95,18 +95,6 @@ Picture TrueColourPicture(int width, int height) {
   return p;
 }
 
-Format MakeFormat(uint32_t headerSize, uint16_t bitCount, Compression compression = kRgb,
-                  bool topDown = false, uint32_t r = 0, uint32_t g = 0, uint32_t b = 0) {
-  Format f;
-  f.headerSize = headerSize;
-  f.bitCount = bitCount;
-  f.compression = compression;
-  f.topDown = topDown;
-  f.masks[0] = r;
-  f.masks[1] = g;
-  f.masks[2] = b;
-  return f;
-}
 
 Format ShortPalette(Format f, int entries) {
   f.paletteEntries = entries;

@@ -40,6 +40,21 @@ struct Format {
   int paletteEntries = -1;
 };
 
+inline Format MakeFormat(uint32_t headerSize, uint16_t bitCount, Compression compression = kRgb,
+                         bool topDown = false, uint32_t r = 0, uint32_t g = 0, uint32_t b = 0,
+                         int paletteEntries = -1) {
+  Format f;
+  f.headerSize = headerSize;
+  f.bitCount = bitCount;
+  f.compression = compression;
+  f.topDown = topDown;
+  f.masks[0] = r;
+  f.masks[1] = g;
+  f.masks[2] = b;
+  f.paletteEntries = paletteEntries;
+  return f;
+}
+
 namespace detail {
 
 inline void Put16(std::vector<uint8_t>& out, uint32_t v) {
