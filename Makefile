@@ -25,26 +25,14 @@ test:
 	scripts/run-tests
 
 bench: build
-	@if [ -x build/native/bin/flagdemo_bench ]; then \
-	  build/native/bin/flagdemo_bench; \
-	else \
-	  echo "make bench: build/native/bin/flagdemo_bench was not built (no benchmarks in this tree yet)"; \
-	fi
+	build/native/bin/flagdemo_bench
 
 # make fuzz FUZZ_SECONDS=60 for a shorter run.
 fuzz:
-	@if [ -x scripts/fuzz ]; then \
-	  scripts/fuzz $(FUZZ_SECONDS); \
-	else \
-	  echo "make fuzz: there is no scripts/fuzz yet, so there is nothing to fuzz"; \
-	fi
+	scripts/fuzz $(FUZZ_SECONDS)
 
 capture:
-	@if [ -x scripts/capture ]; then \
-	  scripts/capture; \
-	else \
-	  echo "make capture: there is no scripts/capture yet"; exit 1; \
-	fi
+	scripts/capture
 
 clean:
 	rm -rf build

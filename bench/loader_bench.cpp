@@ -10,7 +10,7 @@
 
 #include "bench/bmp_files.h"
 #include "bench/ratios.h"
-#include "platform/glaux.h"
+#include "platform/bitmap/glaux.h"
 
 namespace {
 

@@ -14,7 +14,7 @@ extern "C" {
   void APIENTRY name params {}
 #define GL_POINTER_FUNCTION(name, params, args, pointer) \
   void APIENTRY name params {}
-#include "tests/support/gl_functions.inc"
+#include "platform/gl_functions.inc"
 #undef GL_FUNCTION
 #undef GL_POINTER_FUNCTION
 

@@ -8,7 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "platform/glaux.h"
+#include "platform/bitmap/glaux.h"
 
 namespace {
 

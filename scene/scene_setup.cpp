@@ -1,4 +1,4 @@
-#include "platform/glaux.h"
+#include "platform/bitmap/glaux.h"
 #include "scene/flag_grid.h"
 #include "scene/scene.h"
 

@@ -5,7 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "platform/glaux.h"
+#include "platform/bitmap/glaux.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
-#include "platform/glaux.h"
+#include "platform/bitmap/glaux.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "platform/core/window_system.h"
+#include "platform/wincore/wincore.h"
 #include "platform/sdl/host.h"
 #include "platform/sdl/layer_testing.h"
 

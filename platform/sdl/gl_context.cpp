@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/window_system.h"
+#include "platform/wincore/wincore.h"
 #include "platform/sdl/frame_hook.h"
 #include "platform/sdl/host.h"
 

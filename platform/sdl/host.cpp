@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/window_system.h"
+#include "platform/wincore/wincore.h"
 #include "platform/sdl/layer_testing.h"
 
 namespace sdllayer {

@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "platform/core/window_system.h"
+#include "platform/wincore/wincore.h"
 #include "platform/sdl/host.h"
 
 using namespace sdllayer;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/core/window_system.h"
+#include "platform/wincore/wincore.h"
 #include "platform/sdl/host.h"
 #include "platform/sdl/key_map.h"
 

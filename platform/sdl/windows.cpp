@@ -1,5 +1,5 @@
 // Window classes and windows: wincore's, plus an SDL window behind each.
-#include "platform/core/window_system.h"
+#include "platform/wincore/wincore.h"
 #include "platform/sdl/host.h"
 
 using namespace sdllayer;

@@ -115,7 +115,7 @@ extern "C" {
 #define GL_FUNCTION(name, params, args) \
   void APIENTRY name params { gldouble::Handle(#name, gldouble::ToArgs args); }
 #define GL_POINTER_FUNCTION(name, params, args, pointer)
-#include "support/gl_functions.inc"
+#include "platform/gl_functions.inc"
 #undef GL_FUNCTION
 #undef GL_POINTER_FUNCTION
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <set>
 
-#include "platform/core/window_system.h"
+#include "platform/wincore/wincore.h"
 
 namespace win32double {
 namespace {

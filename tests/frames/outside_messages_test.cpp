@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/core/window_system.h"
+#include "platform/wincore/wincore.h"
 #include "platform/win32.h"
 #include "tests/frames/program_run.h"
 

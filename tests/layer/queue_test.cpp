@@ -1,6 +1,6 @@
 // The message queue, and SDL's events as the messages Windows would post.
 #include "layer_fixture.h"
-#include "platform/core/window_system.h"
+#include "platform/wincore/wincore.h"
 #include "platform/sdl/host.h"
 
 namespace layertest {

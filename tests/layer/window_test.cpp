@@ -1,7 +1,7 @@
 // Classes, windows and the messages of creation and showing, under SDL's
 // dummy video driver.
 #include "layer_fixture.h"
-#include "platform/core/window_system.h"
+#include "platform/wincore/wincore.h"
 #include "platform/sdl/host.h"
 
 namespace layertest {

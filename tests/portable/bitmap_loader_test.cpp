@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/glaux.h"
+#include "platform/bitmap/glaux.h"
 #include "support/bmp_writer.h"
 
 // stb_image is the oracle where the host has it; the MinGW build has not.

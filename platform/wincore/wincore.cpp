@@ -1,4 +1,4 @@
-#include "platform/core/window_system.h"
+#include "platform/wincore/wincore.h"
 
 #include <cstdio>
 #include <cstdlib>
