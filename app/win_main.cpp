@@ -39,6 +39,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   windowClass.hbrBackground = nullptr;
   windowClass.lpszMenuName = nullptr;
   windowClass.lpszClassName = kClassName;
+  // A failed start returns 0 and a normal end 1, the reverse of the usual
+  // convention; kept on purpose, since scripts that start the demo read
+  // these codes.
   if (!RegisterClassA(&windowClass)) {
     ShowErrorBox("Failed To Register The Window Class.", MB_OK);
     return 0;
@@ -57,6 +60,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   ShowWindow(window, SW_SHOW);
   UpdateWindow(window);
   SetFocus(window);
+  // Already current since WM_CREATE; made current again on purpose, as the
+  // program always has, and the start-up order tests expect this call here.
   wglMakeCurrent(g_deviceContext, g_renderContext);
 
   // One thing per pass: handle a waiting message, or draw a frame when the
@@ -73,6 +78,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
       if (g_keyDown[VK_ESCAPE] != 0) SendMessageA(window, WM_CLOSE, 0, 0);
     }
   }
-  // Fixed: the quit message's wParam carries the teardown's 0.
+  // Always 1, not the quit message's wParam: the teardown posts 0 there.
   return 1;
 }

@@ -16,6 +16,10 @@ namespace {
 // The handles themselves keep their old values.
 bool g_contextsReleased;
 
+// The creation still succeeds, so WinMain switches the display and runs a
+// loop that finds the quit message at once. Nothing here restores the mode
+// on that path, on purpose: the teardown runs only for a running window, and
+// the system puts the desktop mode back as the process ends.
 void FailCreation(LPCSTR text) {
   ShowErrorBox(text, MB_OK);
   PostQuitMessage(0);
@@ -27,7 +31,9 @@ LRESULT OnCreate(HWND window) {
   g_pixelFormat.nVersion = 1;
   g_pixelFormat.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
   g_pixelFormat.iPixelType = PFD_TYPE_RGBA;
-  // 16 goes to the alpha bits; the colour bits stay 0.
+  // Deliberately 16 alpha bits and no colour bits, as the program has always
+  // asked: ChoosePixelFormat takes both as wishes and still matches the
+  // display's colour format, and the descriptor tests pin these bytes.
   g_pixelFormat.cAlphaBits = 16;
   g_pixelFormat.cDepthBits = 16;
   g_pixelFormat.iLayerType = PFD_MAIN_PLANE;
