@@ -4,63 +4,61 @@
 //   make_flag_texture <output path>
 //
 // The picture is a white Nordic cross, set towards the hoist (left), over
-// four fields of pure colour:
-//   top-left red (255, 0, 0)     top-right green (0, 255, 0)
-//   bottom-left blue (0, 0, 255) bottom-right yellow (255, 255, 0)
-// with a black letter F in the green field. The F reads correctly only when
-// the picture is upright and not mirrored, and the cross's offset tells left
-// from right as well, so a screenshot shows the texture's orientation at a
-// glance. Every field keeps a solid block of at least 48 × 48 pixels in its
+// four fields of pure colour (red, green / blue, yellow) with a black letter
+// F in the top-right field; flag_texture_colors.h holds the colours. The F
+// reads correctly only when the picture is upright and not mirrored, and the
+// cross's offset tells left from right as well, so a screenshot shows the
+// texture's orientation at a glance. Every field keeps a solid block in its
 // corner that nothing else touches, for tests that look for the colours
-// after perspective and filtering; tests/support/flag_texture_colors.h holds
-// the same values.
+// after perspective and filtering.
 //
 // Built with the build machine's compiler in a cross build, so it uses the
-// standard library only.
+// standard library only, and writes its one bitmap format itself rather than
+// through the tests' writer.
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
+#include "flag_texture_colors.h"
+
 namespace {
 
-constexpr int kSide = 256;
-
-struct Rgb {
-  uint8_t r, g, b;
-};
-
-constexpr Rgb kRed{255, 0, 0};
-constexpr Rgb kGreen{0, 255, 0};
-constexpr Rgb kBlue{0, 0, 255};
-constexpr Rgb kYellow{255, 255, 0};
-constexpr Rgb kWhite{255, 255, 255};
-constexpr Rgb kBlack{0, 0, 0};
+using flag_texture::kSide;
+using flag_texture::Rgb;
 
 // The cross, in pixels from the left and from the top.
 constexpr int kCrossLeft = 88, kCrossRight = 120;
 constexpr int kCrossTop = 112, kCrossBottom = 144;
+static_assert(kCrossLeft >= flag_texture::kCornerBlock && kSide - kCrossRight >= flag_texture::kCornerBlock &&
+                  kCrossTop >= flag_texture::kCornerBlock && kSide - kCrossBottom >= flag_texture::kCornerBlock,
+              "the cross keeps clear of the corner blocks");
+
+// The letter's bounds, from the left and from the top.
+constexpr int kLetterLeft = 140, kLetterRight = 192;
+constexpr int kLetterTop = 24, kLetterBottom = 96;
+static_assert(kLetterLeft >= kCrossRight && kLetterBottom <= kCrossTop, "the letter sits in the top-right field");
+static_assert(kSide - kLetterRight >= flag_texture::kCornerBlock, "the letter keeps clear of the corner block");
 
 bool Inside(int x, int y, int left, int top, int right, int bottom) {
   return x >= left && x < right && y >= top && y < bottom;
 }
 
-// A block letter F in the green field, clear of that field's corner block
-// (x from 208, y below 48).
+// A block letter F in the top-right field.
 bool InLetterF(int x, int y) {
-  return Inside(x, y, 140, 24, 154, 96) ||   // stem
-         Inside(x, y, 140, 24, 192, 38) ||   // top bar
-         Inside(x, y, 140, 54, 180, 67);     // middle bar
+  return Inside(x, y, kLetterLeft, kLetterTop, 154, kLetterBottom) ||  // stem
+         Inside(x, y, kLetterLeft, kLetterTop, kLetterRight, 38) ||    // top bar
+         Inside(x, y, kLetterLeft, 54, 180, 67);                        // middle bar
 }
 
 // Picture coordinates: x from the left, y from the top.
 Rgb PixelAt(int x, int y) {
   if (Inside(x, y, kCrossLeft, 0, kCrossRight, kSide) || Inside(x, y, 0, kCrossTop, kSide, kCrossBottom))
-    return kWhite;
-  if (InLetterF(x, y)) return kBlack;
+    return flag_texture::kCross;
+  if (InLetterF(x, y)) return flag_texture::kLetter;
   const bool left = x < kCrossLeft;
   const bool top = y < kCrossTop;
-  if (top) return left ? kRed : kGreen;
-  return left ? kBlue : kYellow;
+  if (top) return left ? flag_texture::kTopLeft : flag_texture::kTopRight;
+  return left ? flag_texture::kBottomLeft : flag_texture::kBottomRight;
 }
 
 void Put16(std::vector<uint8_t>& out, uint32_t v) {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "support/flag_texture_colors.h"
+#include "tools/flag_texture_colors.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 
 #include "platform/win32.h"
-#include "support/flag_texture_colors.h"
 #include "tests/frames/flag_geometry.h"
 #include "tests/frames/program_run.h"
+#include "tools/flag_texture_colors.h"
 
 namespace frames {
 namespace {
@@ -25,7 +25,7 @@ constexpr int kColourTolerance = 40;
 
 const Rgb kPalette[] = {flag_texture::kTopLeft,    flag_texture::kTopRight,
                         flag_texture::kBottomLeft, flag_texture::kBottomRight,
-                        {255, 255, 255},           {0, 0, 0}};
+                        flag_texture::kCross,      flag_texture::kLetter};
 
 bool Near(const unsigned char* p, Rgb c) {
   return std::abs(p[0] - c.r) <= kColourTolerance && std::abs(p[1] - c.g) <= kColourTolerance &&
