@@ -80,14 +80,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName,
   }
   Window* w = Find(handle);
   if (!w) return nullptr;
-  Send(handle, WM_SIZE, SIZE_RESTORED,
-       static_cast<LPARAM>((static_cast<uint32_t>(w->height & 0xffff) << 16) |
-                           static_cast<uint32_t>(w->width & 0xffff)));
+  Send(handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->width, w->height));
   w = Find(handle);
   if (!w) return nullptr;
-  Send(handle, WM_MOVE, 0,
-       static_cast<LPARAM>((static_cast<uint32_t>(w->y & 0xffff) << 16) |
-                           static_cast<uint32_t>(w->x & 0xffff)));
+  Send(handle, WM_MOVE, 0, MAKELPARAM(w->x, w->y));
   return handle;
 }
 
@@ -193,9 +189,7 @@ void Resize(HWND window, int width, int height, bool minimized) {
   }
   int cw = minimized ? 0 : width;
   int ch = minimized ? 0 : height;
-  Send(window, WM_SIZE, minimized ? SIZE_MINIMIZED : SIZE_RESTORED,
-       static_cast<LPARAM>((static_cast<uint32_t>(ch & 0xffff) << 16) |
-                           static_cast<uint32_t>(cw & 0xffff)));
+  Send(window, WM_SIZE, minimized ? SIZE_MINIMIZED : SIZE_RESTORED, MAKELPARAM(cw, ch));
 }
 
 bool GetClientRect(HWND window, RECT* rect) {

@@ -20,10 +20,6 @@ struct Posted {
   LPARAM lParam;
 };
 
-LPARAM Size(uint32_t width, uint32_t height) {
-  return static_cast<LPARAM>((height << 16) | (width & 0xffff));
-}
-
 struct OutsideCase {
   const char* what;
   std::vector<Posted> (*messages)();
@@ -45,8 +41,8 @@ const OutsideCase kCases[] = {
     {"ExtremeSizes",
      [] {
        return std::vector<Posted>{{WM_SIZE, SIZE_MINIMIZED, 0},
-                                  {WM_SIZE, SIZE_RESTORED, Size(65535, 65535)},
-                                  {WM_SIZE, SIZE_RESTORED, Size(640, 480)},
+                                  {WM_SIZE, SIZE_RESTORED, MAKELPARAM(65535, 65535)},
+                                  {WM_SIZE, SIZE_RESTORED, MAKELPARAM(640, 480)},
                                   {WM_CLOSE, 0, 0}};
      }},
     {"FloodOfKeysBetweenTwoFrames",

@@ -47,10 +47,6 @@ inline std::vector<UINT> Messages() {
 constexpr char kClassName[] = "OpenGL WinClass";
 constexpr DWORD kPopup = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 
-inline LPARAM SizeParam(int width, int height) {
-  return static_cast<LPARAM>((static_cast<uint32_t>(height) << 16) | static_cast<uint32_t>(width));
-}
-
 class LayerTest : public ::testing::Test {
  protected:
   void SetUp() override {

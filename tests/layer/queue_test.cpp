@@ -135,7 +135,7 @@ TEST_F(QueueTest, CloseRequestsArePostedAndSizeChangesSent) {
   // WM_SIZE is sent, not posted: it has reached the procedure already.
   ASSERT_EQ(Messages(), (std::vector<UINT>{WM_SIZE, WM_SIZE}));
   EXPECT_EQ(Log()[0].wParam, static_cast<WPARAM>(SIZE_RESTORED));
-  EXPECT_EQ(Log()[0].lParam, SizeParam(800, 600));
+  EXPECT_EQ(Log()[0].lParam, MAKELPARAM(800, 600));
   EXPECT_EQ(Log()[1].wParam, static_cast<WPARAM>(SIZE_MINIMIZED));
   EXPECT_EQ(Log()[1].lParam, 0);
   RECT client{};

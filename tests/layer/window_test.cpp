@@ -15,7 +15,7 @@ TEST_F(WindowTest, CreationSendsCreateSizeMoveInsideTheCallAndStaysHidden) {
                                 nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
   ASSERT_EQ(Messages(), (std::vector<UINT>{WM_CREATE, WM_SIZE, WM_MOVE}));
-  EXPECT_EQ(Log()[1].lParam, SizeParam(640, 480));
+  EXPECT_EQ(Log()[1].lParam, MAKELPARAM(640, 480));
   EXPECT_EQ(Log()[2].lParam, 0);
   for (const Received& r : Log()) EXPECT_EQ(r.window, window);
   EXPECT_FALSE(wincore::Find(window)->visible);

@@ -127,8 +127,4 @@ class ProgramTest : public ::testing::Test {
   std::string previous_;
 };
 
-inline LPARAM SizeParam(uint32_t width, uint32_t height) {
-  return static_cast<LPARAM>((height << 16) | (width & 0xffff));
-}
-
 }  // namespace testing_support

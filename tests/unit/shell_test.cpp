@@ -4,7 +4,6 @@
 namespace {
 
 using testing_support::ProgramTest;
-using testing_support::SizeParam;
 
 constexpr int kKeyA = 'A';
 constexpr int kKeyB = 'B';
@@ -241,7 +240,7 @@ const OutsideMessages kOutsideMessages[] = {
     {"ExtremeSizes",
      [] {
        return std::vector<MSG>{Message(WM_SIZE, SIZE_MINIMIZED, 0),
-                               Message(WM_SIZE, SIZE_RESTORED, SizeParam(65535, 65535)),
+                               Message(WM_SIZE, SIZE_RESTORED, MAKELPARAM(65535, 65535)),
                                Message(WM_CLOSE)};
      },
      2, 1},
@@ -406,7 +405,7 @@ TEST_F(ProgramTest, SizeChangesReachTheSceneZeroExtended) {
   for (const SizeCase& c : cases) {
     SCOPED_TRACE(c.width);
     gldouble::Reset();
-    EXPECT_EQ(MainWindowProc(w, WM_SIZE, SIZE_RESTORED, SizeParam(c.width, c.height)), 0);
+    EXPECT_EQ(MainWindowProc(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.width, c.height)), 0);
     const auto& calls = gldouble::Calls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls[0].name, "glViewport");
