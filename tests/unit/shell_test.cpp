@@ -1,4 +1,8 @@
+#include <string>
+#include <tuple>
+
 #include "app/display_mode.h"
+#include "support/outside_messages.h"
 #include "unit/program_fixture.h"
 
 namespace {
@@ -207,70 +211,25 @@ TEST_F(ProgramTest, EscapePressedAndReleasedBetweenFramesHasNoEffect) {
   EXPECT_EQ(CountMessage("SendMessageA", WM_CLOSE), 0);
 }
 
-// Messages from outside the program: the system, the window manager,
-// another program. Each case ends with a close from outside.
-struct OutsideMessages {
-  const char* what;
-  std::vector<MSG> (*messages)();
-  int framesBefore;  // frames drawn before they arrive; 0: queued at start
-  int teardowns;     // WM_CLOSE and WM_DESTROY among them, the system's own included
-};
-
-MSG Message(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-  MSG m{};
-  m.message = message;
-  m.wParam = wParam;
-  m.lParam = lParam;
-  return m;
-}
-
-const OutsideMessages kOutsideMessages[] = {
-    {"SystemClose", [] { return std::vector<MSG>{Message(WM_CLOSE)}; }, 2, 1},
-    {"AltF4", [] { return std::vector<MSG>{Message(WM_SYSKEYDOWN, VK_F4, 0x203E0001)}; }, 2, 1},
-    {"CloseBeforeTheFirstFrame", [] { return std::vector<MSG>{Message(WM_CLOSE)}; }, 0, 1},
-    {"CloseTwiceThenDestroy",
-     [] { return std::vector<MSG>{Message(WM_CLOSE), Message(WM_CLOSE), Message(WM_DESTROY)}; }, 2, 3},
-    {"KeyCodesAtAndPastTheTableEnd",
-     [] {
-       return std::vector<MSG>{Message(WM_KEYDOWN, 255), Message(WM_KEYDOWN, 256),
-                               Message(WM_KEYDOWN, 0xFFFFFFFF), Message(WM_KEYUP, 256),
-                               Message(WM_CLOSE)};
-     },
-     2, 1},
-    {"ExtremeSizes",
-     [] {
-       return std::vector<MSG>{Message(WM_SIZE, SIZE_MINIMIZED, 0),
-                               Message(WM_SIZE, SIZE_RESTORED, MAKELPARAM(65535, 65535)),
-                               Message(WM_CLOSE)};
-     },
-     2, 1},
-    {"FloodOfKeysBetweenTwoFrames",
-     [] {
-       std::vector<MSG> flood;
-       for (uint32_t n = 0; n < 100000; ++n)
-         flood.push_back(Message(n % 2 ? WM_KEYUP : WM_KEYDOWN, (n * 7919u) % 1024u));
-       flood.push_back(Message(WM_CLOSE));
-       return flood;
-     },
-     2, 1},
-};
-
-class OutsideMessagesTest : public ProgramTest,
-                            public ::testing::WithParamInterface<OutsideMessages> {};
+// Each outside case arrives once before the first frame and once after two.
+class OutsideMessagesTest
+    : public ProgramTest,
+      public ::testing::WithParamInterface<std::tuple<outside_messages::Case, int>> {};
 
 TEST_P(OutsideMessagesTest, EndAfterOneReleaseWithExitCodeOne) {
-  const OutsideMessages& c = GetParam();
-  auto deliver = [&c](HWND window) {
-    for (const MSG& m : c.messages()) win32double::Post(window, m.message, m.wParam, m.lParam);
+  const auto& [c, framesBefore] = GetParam();
+  auto deliver = [&c = c](HWND window) {
+    for (const outside_messages::Posted& m : c.messages())
+      win32double::Post(window, m.message, m.wParam, m.lParam);
   };
-  if (c.framesBefore == 0) win32double::script().onShow = deliver;
-  win32double::script().onSwap = [&](HWND window, int frame) {
-    if (frame == c.framesBefore) deliver(window);
+  if (framesBefore == 0) win32double::script().onShow = deliver;
+  win32double::script().onSwap = [&, framesBefore = framesBefore](HWND window, int frame) {
+    if (frame == framesBefore) deliver(window);
   };
   win32double::script().frameLimit = 10;
 
   EXPECT_EQ(RunWinMain(), 1);
-  EXPECT_EQ(win32double::FramesSwapped(), c.framesBefore) << "no frame once the close is handled";
+  EXPECT_EQ(win32double::FramesSwapped(), framesBefore) << "no frame once the close is handled";
   EXPECT_EQ(Count("ReleaseDC"), 1);
   EXPECT_EQ(Count("wglDeleteContext"), 1);
   EXPECT_EQ(win32double::Violations(), std::vector<std::string>{}) << "no released handle reused";
@@ -282,8 +241,13 @@ TEST_P(OutsideMessagesTest, EndAfterOneReleaseWithExitCodeOne) {
   EXPECT_EQ(g_renderContext, win32double::RenderContext());
 }
 
-INSTANTIATE_TEST_SUITE_P(Messages, OutsideMessagesTest, ::testing::ValuesIn(kOutsideMessages),
-                         [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Messages, OutsideMessagesTest,
+                         ::testing::Combine(::testing::ValuesIn(outside_messages::kCases),
+                                            ::testing::Values(0, 2)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).what) +
+                                  (std::get<1>(info.param) == 0 ? "BeforeTheFirstFrame" : "AfterTwoFrames");
+                         });
 
 TEST_F(ProgramTest, TeardownRunsInOrderAndLeavesTheHandles) {
   win32double::script().onSwap = [](HWND window, int) { win32double::Post(window, WM_CLOSE, 0, 0); };
