@@ -13,8 +13,8 @@ enum class BmpKind {
   kRle8,        // 8 bits a pixel, run-length encoded
 };
 
-// A side × side picture of random-looking pixels, bottom row first as
-// bitmaps store it. The RLE8 one mixes runs (1 to 32 pixels) with literal
+// A side × side picture of random-looking pixels, written by the tests'
+// bitmap writer. The RLE8 one mixes runs (1 to 32 pixels) with literal
 // stretches, roughly as a drawn picture compresses.
 std::vector<uint8_t> MakeBmp(BmpKind kind, int side);
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <unordered_map>
 #include <vector>
 
 namespace bmp_writer {
@@ -108,21 +109,29 @@ inline void DefaultMasks(const Format& f, uint32_t masks[3]) {
   }
 }
 
-inline std::vector<Rgb> PaletteOf(const Picture& p, unsigned bitCount) {
-  std::vector<Rgb> palette;
-  for (const Rgb& c : p.pixels) {
-    bool known = false;
-    for (const Rgb& e : palette) known = known || e == c;
-    if (!known) palette.push_back(c);
-  }
-  if (palette.size() > (size_t{1} << bitCount)) abort();  // picture has too many colours
-  return palette;
-}
+// The picture's colours in order of first appearance, and each one's index:
+// looked up by hash, as the benchmarks' pictures have millions of pixels.
+struct Palette {
+  std::vector<Rgb> colours;
+  std::unordered_map<uint32_t, uint8_t> indices;
 
-inline uint8_t IndexOf(const std::vector<Rgb>& palette, Rgb c) {
-  for (size_t i = 0; i < palette.size(); ++i)
-    if (palette[i] == c) return uint8_t(i);
-  abort();
+  static uint32_t Key(Rgb c) { return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b; }
+  uint8_t IndexOf(Rgb c) const {
+    const auto it = indices.find(Key(c));
+    if (it == indices.end()) abort();
+    return it->second;
+  }
+};
+
+inline Palette PaletteOf(const Picture& p, unsigned bitCount) {
+  Palette palette;
+  for (const Rgb& c : p.pixels) {
+    if (palette.indices.count(Palette::Key(c))) continue;
+    if (palette.colours.size() == (size_t{1} << bitCount)) abort();  // picture has too many colours
+    palette.indices.emplace(Palette::Key(c), uint8_t(palette.colours.size()));
+    palette.colours.push_back(c);
+  }
+  return palette;
 }
 
 // One row of indices as RLE8 or RLE4 codes: runs of one index, literal
@@ -177,10 +186,10 @@ inline void EncodeRunLengthRow(const std::vector<uint8_t>& row, bool rle4, std::
 inline Picture ExpectedDecode(const Picture& p, const Format& f) {
   Picture out = p;
   if (f.bitCount <= 8) {
-    const std::vector<Rgb> palette = detail::PaletteOf(p, f.bitCount);
-    const size_t kept = f.paletteEntries < 0 ? palette.size() : size_t(f.paletteEntries);
+    const detail::Palette palette = detail::PaletteOf(p, f.bitCount);
+    const size_t kept = f.paletteEntries < 0 ? palette.colours.size() : size_t(f.paletteEntries);
     for (Rgb& c : out.pixels)
-      if (detail::IndexOf(palette, c) >= kept) c = Rgb{0, 0, 0};
+      if (palette.IndexOf(c) >= kept) c = Rgb{0, 0, 0};
   } else if (f.bitCount == 16 || f.bitCount == 32) {
     uint32_t m[3];
     detail::DefaultMasks(f, m);
@@ -228,15 +237,15 @@ inline std::vector<uint8_t> EncodeBmp(const Picture& p, const Format& f) {
       for (int c = 0; c < 3; ++c) Put32(out, f.masks[c]);
   }
 
-  std::vector<Rgb> palette;
+  Palette palette;
   if (f.bitCount <= 8) {
     palette = PaletteOf(p, f.bitCount);
     // The core header has no count: its palette is full unless the pixels'
     // offset cuts it short.
-    const size_t full = core ? size_t{1} << f.bitCount : palette.size();
+    const size_t full = core ? size_t{1} << f.bitCount : palette.colours.size();
     const size_t written = f.paletteEntries < 0 ? full : size_t(f.paletteEntries);
     for (size_t i = 0; i < written; ++i) {
-      const Rgb c = i < palette.size() ? palette[i] : Rgb{0, 0, 0};
+      const Rgb c = i < palette.colours.size() ? palette.colours[i] : Rgb{0, 0, 0};
       out.push_back(c.b);
       out.push_back(c.g);
       out.push_back(c.r);
@@ -253,7 +262,7 @@ inline std::vector<uint8_t> EncodeBmp(const Picture& p, const Format& f) {
     const int y = f.topDown ? i : p.height - 1 - i;
     if (f.compression == kRle8 || f.compression == kRle4) {
       std::vector<uint8_t> indices;
-      for (int x = 0; x < p.width; ++x) indices.push_back(IndexOf(palette, p.at(x, y)));
+      for (int x = 0; x < p.width; ++x) indices.push_back(palette.IndexOf(p.at(x, y)));
       EncodeRunLengthRow(indices, f.compression == kRle4, out);
       if (i == p.height - 1) out.back() = 1;  // end-of-bitmap instead of end-of-line
       continue;
@@ -266,7 +275,7 @@ inline std::vector<uint8_t> EncodeBmp(const Picture& p, const Format& f) {
         case 1:
         case 4:
         case 8:
-          bits = bits << f.bitCount | IndexOf(palette, c);
+          bits = bits << f.bitCount | palette.IndexOf(c);
           filled += f.bitCount;
           if (filled == 8) out.push_back(uint8_t(bits)), bits = 0, filled = 0;
           break;
