@@ -20,46 +20,19 @@
 #include "doubles/win32_double.h"
 #include "scene/flag_grid.h"
 #include "scene/scene.h"
+#include "support/bmp_writer.h"
 
 namespace testing_support {
 
 inline HINSTANCE TestInstance() { return reinterpret_cast<HINSTANCE>(0x400000); }
 
-// A 24-bit bottom-up BMP; pixels are given top row first, RGB.
-inline std::vector<uint8_t> TinyBmp(int width, int height, const std::vector<uint8_t>& rgbTopDown) {
-  const int stride = (width * 3 + 3) & ~3;
-  const uint32_t dataSize = static_cast<uint32_t>(stride * height);
-  std::vector<uint8_t> f(54 + dataSize, 0);
-  auto put16 = [&](size_t at, uint32_t v) { f[at] = v & 0xff; f[at + 1] = (v >> 8) & 0xff; };
-  auto put32 = [&](size_t at, uint32_t v) { put16(at, v & 0xffff); put16(at + 2, v >> 16); };
-  f[0] = 'B';
-  f[1] = 'M';
-  put32(2, static_cast<uint32_t>(f.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<uint32_t>(width));
-  put32(22, static_cast<uint32_t>(height));
-  put16(26, 1);
-  put16(28, 24);
-  put32(34, dataSize);
-  for (int row = 0; row < height; ++row) {
-    const int sourceRow = height - 1 - row;
-    for (int x = 0; x < width; ++x) {
-      const uint8_t* p = &rgbTopDown[(sourceRow * width + x) * 3];
-      uint8_t* out = &f[54 + row * stride + x * 3];
-      out[0] = p[2];
-      out[1] = p[1];
-      out[2] = p[0];
-    }
-  }
-  return f;
-}
-
 class ProgramTest : public ::testing::Test {
  protected:
   // 2 × 2: red, green on top; blue, white below.
-  static std::vector<uint8_t> TexturePixelsTopDown() {
-    return {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+  static bmp_writer::Picture TexturePicture() {
+    bmp_writer::Picture p(2, 2);
+    p.pixels = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    return p;
   }
 
   void SetUp() override {
@@ -81,7 +54,7 @@ class ProgramTest : public ::testing::Test {
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     previous_ = cwd;
     ASSERT_EQ(chdir(folder_.c_str()), 0);
-    WriteTexture(TinyBmp(2, 2, TexturePixelsTopDown()));
+    WriteTexture(bmp_writer::EncodeBmp(TexturePicture(), bmp_writer::Format{}));
   }
 
   void TearDown() override {

@@ -74,9 +74,10 @@ TEST_F(ProgramTest, SetupSceneWithZeroHeightDoesNotDivideByZero) {
 
 TEST_F(ProgramTest, TheTextureGoesUpBottomRowFirstWithAlignedRows) {
   // 3 × 2, so each 9-byte row is padded to 12 for the GL's unpack alignment.
-  const std::vector<uint8_t> topDown = {10, 20, 30, 40, 50, 60, 70, 80, 90,
-                                        11, 21, 31, 41, 51, 61, 71, 81, 91};
-  WriteTexture(testing_support::TinyBmp(3, 2, topDown));
+  bmp_writer::Picture picture(3, 2);
+  picture.pixels = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90},   // top
+                    {11, 21, 31}, {41, 51, 61}, {71, 81, 91}};  // bottom
+  WriteTexture(bmp_writer::EncodeBmp(picture, bmp_writer::Format{}));
   LoadFlagTexture();
   ASSERT_EQ(gldouble::Uploads().size(), 1u);
   const auto& upload = gldouble::Uploads()[0];
@@ -85,8 +86,8 @@ TEST_F(ProgramTest, TheTextureGoesUpBottomRowFirstWithAlignedRows) {
   ASSERT_EQ(upload.pixels.size(), 24u);
   const std::vector<uint8_t> bottom(upload.pixels.begin(), upload.pixels.begin() + 9);
   const std::vector<uint8_t> top(upload.pixels.begin() + 12, upload.pixels.begin() + 21);
-  EXPECT_EQ(bottom, std::vector<uint8_t>(topDown.begin() + 9, topDown.end())) << "t = 0 is the bottom";
-  EXPECT_EQ(top, std::vector<uint8_t>(topDown.begin(), topDown.begin() + 9));
+  EXPECT_EQ(bottom, (std::vector<uint8_t>{11, 21, 31, 41, 51, 61, 71, 81, 91})) << "t = 0 is the bottom";
+  EXPECT_EQ(top, (std::vector<uint8_t>{10, 20, 30, 40, 50, 60, 70, 80, 90}));
 }
 
 TEST_F(ProgramTest, AnUnloadableTextureEndsTheProcessBeforeAnyGlCall) {
