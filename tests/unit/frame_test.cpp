@@ -1,3 +1,6 @@
+#include <array>
+#include <cmath>
+
 #include "unit/program_fixture.h"
 
 namespace {
@@ -10,6 +13,25 @@ uint32_t Bits(float f) {
   return b;
 }
 
+constexpr size_t kCallsPerFrame = 10 + 1936 * 8 + 1;
+
+std::vector<double> Vertex(int i, int j) {
+  return {GridAt(i, j, 0), GridAt(i, j, 1), GridAt(i, j, 2)};
+}
+
+// i / 44 rounded to single precision. Kept in floats: GCC 12 at -O2 has
+// been seen to vectorise (double)(float)(i / 44.0) and drop the rounding.
+float TexStep(int i) {
+  static const std::array<float, 45> steps = [] {
+    std::array<float, 45> s{};
+    for (int n = 0; n < 45; ++n) s[n] = static_cast<float>(n / 44.0);
+    return s;
+  }();
+  return steps[i];
+}
+
+std::vector<double> TexCoord(int i, int j) { return {TexStep(i), TexStep(j)}; }
+
 class FrameTest : public ProgramTest {
  protected:
   void SetUp() override {
@@ -17,49 +39,92 @@ class FrameTest : public ProgramTest {
     SetupScene(640, 480);
     gldouble::ClearCalls();
   }
+
+  // The calls of the frame named so, in order.
+  static std::vector<gldouble::Call> Named(const std::string& name) {
+    std::vector<gldouble::Call> named;
+    for (const auto& c : gldouble::Calls())
+      if (c.name == name) named.push_back(c);
+    return named;
+  }
+
+  static size_t BeginAt() {
+    const auto& calls = gldouble::Calls();
+    for (size_t n = 0; n < calls.size(); ++n)
+      if (calls[n].name == "glBegin") return n;
+    return calls.size();
+  }
+
+  // Where the quad of column i, row j starts among the frame's calls, found
+  // by its first texture coordinate; the quads' order is the GL's business.
+  static size_t QuadAt(int i, int j) {
+    const auto& calls = gldouble::Calls();
+    const std::vector<double> first = TexCoord(i, j);
+    for (size_t at = BeginAt() + 1; at + 8 < calls.size(); at += 8)
+      if (calls[at].name == "glTexCoord2f" && calls[at].args == first) return at;
+    ADD_FAILURE() << "no quad at " << i << "," << j;
+    return 0;
+  }
 };
 
-std::vector<double> Vertex(int i, int j) {
-  return {GridAt(i, j, 0), GridAt(i, j, 1), GridAt(i, j, 2)};
-}
-
-TEST_F(FrameTest, OneFrameIsTheTabledSequence) {
+TEST_F(FrameTest, SetsTheMatrixAndTheFacesThenDrawsEachQuadOnce) {
   RenderFrame();
   const auto& calls = gldouble::Calls();
-  ASSERT_EQ(calls.size(), 10u + 1936u * 8u + 1u);
-  const std::vector<std::pair<std::string, std::vector<double>>> head = {
+  ASSERT_EQ(calls.size(), kCallsPerFrame);
+  EXPECT_TRUE(gldouble::Violations().empty());
+  ASSERT_EQ(Named("glBegin").size(), 1u);
+  ASSERT_EQ(Named("glEnd").size(), 1u);
+  EXPECT_EQ(Named("glBegin")[0].args, (std::vector<double>{GL_QUADS}));
+  EXPECT_EQ(calls.back().name, "glEnd");
+
+  // Before the quads, in any order but the matrix's: cleared, the flag's
+  // texture bound, the side facing the viewer filled and the far side
+  // outlined, the flag placed and then turned about x, y and z.
+  using Step = std::pair<std::string, std::vector<double>>;
+  const size_t begin = BeginAt();
+  std::vector<Step> state, matrix;
+  for (size_t n = 0; n < begin; ++n) {
+    const Step step{calls[n].name, calls[n].args};
+    (step.first == "glLoadIdentity" || step.first == "glTranslatef" || step.first == "glRotatef" ? matrix : state)
+        .push_back(step);
+  }
+  EXPECT_EQ(matrix, (std::vector<Step>{{"glLoadIdentity", {}},
+                                       {"glTranslatef", {0, 0, -12}},
+                                       {"glRotatef", {0, 1, 0, 0}},
+                                       {"glRotatef", {0, 0, 1, 0}},
+                                       {"glRotatef", {0, 0, 0, 1}}}));
+  std::vector<Step> expectedState = {
       {"glClear", {0x4100}},
-      {"glLoadIdentity", {}},
-      {"glTranslatef", {0, 0, -12}},
-      {"glRotatef", {0, 1, 0, 0}},
-      {"glRotatef", {0, 0, 1, 0}},
-      {"glRotatef", {0, 0, 0, 1}},
       {"glBindTexture", {GL_TEXTURE_2D, static_cast<double>(g_textureName[0])}},
       {"glPolygonMode", {GL_BACK, GL_FILL}},
       {"glPolygonMode", {GL_FRONT, GL_LINE}},
-      {"glBegin", {GL_QUADS}},
   };
-  for (size_t n = 0; n < head.size(); ++n) {
-    EXPECT_EQ(calls[n].name, head[n].first);
-    EXPECT_EQ(calls[n].args, head[n].second) << head[n].first;
-  }
-  EXPECT_EQ(calls.back().name, "glEnd");
-  EXPECT_TRUE(gldouble::Violations().empty());
+  std::sort(state.begin(), state.end());
+  std::sort(expectedState.begin(), expectedState.end());
+  EXPECT_EQ(state, expectedState);
 
-  // Column-major quads, each texture coordinate before its vertex.
-  size_t at = head.size();
-  for (int i = 0; i < 44; ++i)
-    for (int j = 0; j < 44; ++j) {
-      const int corners[4][2] = {{i, j}, {i, j + 1}, {i + 1, j + 1}, {i + 1, j}};
-      for (const auto& corner : corners) {
-        ASSERT_EQ(calls[at].name, "glTexCoord2f") << i << "," << j;
-        ASSERT_EQ(calls[at].args[0], static_cast<float>(corner[0] / 44.0));
-        ASSERT_EQ(calls[at].args[1], static_cast<float>(corner[1] / 44.0));
-        ASSERT_EQ(calls[at + 1].name, "glVertex3f");
-        ASSERT_EQ(calls[at + 1].args, Vertex(corner[0], corner[1])) << i << "," << j;
-        at += 2;
-      }
+  // 44 × 44 quads, each once, wound alike, each texture coordinate before
+  // its vertex.
+  bool drawn[44][44] = {};
+  int quads = 0;
+  for (size_t at = begin + 1; at + 1 < calls.size(); at += 8, ++quads) {
+    ASSERT_LT(at + 8, calls.size()) << "a quad cut short";
+    ASSERT_EQ(calls[at].name, "glTexCoord2f") << "call " << at;
+    const int i = static_cast<int>(std::lround(calls[at].args[0] * 44));
+    const int j = static_cast<int>(std::lround(calls[at].args[1] * 44));
+    ASSERT_TRUE(i >= 0 && i < 44 && j >= 0 && j < 44) << "call " << at;
+    ASSERT_FALSE(drawn[i][j]) << "quad " << i << "," << j << " drawn twice";
+    drawn[i][j] = true;
+    const int corners[4][2] = {{i, j}, {i, j + 1}, {i + 1, j + 1}, {i + 1, j}};
+    for (int k = 0; k < 4; ++k) {
+      const auto& [ci, cj] = corners[k];
+      ASSERT_EQ(calls[at + 2 * k].name, "glTexCoord2f") << i << "," << j;
+      ASSERT_EQ(calls[at + 2 * k].args, TexCoord(ci, cj)) << i << "," << j;
+      ASSERT_EQ(calls[at + 2 * k + 1].name, "glVertex3f") << i << "," << j;
+      ASSERT_EQ(calls[at + 2 * k + 1].args, Vertex(ci, cj)) << i << "," << j;
     }
+  }
+  EXPECT_EQ(quads, 44 * 44);
 }
 
 TEST_F(FrameTest, FirstAndLastQuadBitForBit) {
@@ -80,8 +145,8 @@ TEST_F(FrameTest, FirstAndLastQuadBitForBit) {
         EXPECT_EQ(Bits(static_cast<float>(calls[start + n].args[a])), Bits(expected[n][a]))
             << calls[start + n].name << " #" << n << " arg " << a;
   };
-  check(10, first);
-  check(calls.size() - 1 - 8, lastQuad);
+  check(QuadAt(0, 0), first);
+  check(QuadAt(43, 43), lastQuad);
 }
 
 TEST_F(FrameTest, TextureCoordinatesAreExactSteps) {
@@ -92,9 +157,7 @@ TEST_F(FrameTest, TextureCoordinatesAreExactSteps) {
   for (const auto& [index, value] : steps) {
     // The first vertex of quad (index, 0) carries s = index / 44, for index < 44;
     // s = 1 is the third vertex of a quad of column 43.
-    const int column = index < 44 ? index : 43;
-    const size_t quad = 10 + static_cast<size_t>(column) * 44 * 8;
-    const size_t call = index < 44 ? quad : quad + 4;
+    const size_t call = index < 44 ? QuadAt(index, 0) : QuadAt(43, 0) + 4;
     EXPECT_EQ(Bits(static_cast<float>(calls[call].args[0])), Bits(value)) << index;
   }
 }
@@ -106,17 +169,18 @@ TEST_F(FrameTest, AnglesAreSinglePrecisionRunningSums) {
   EXPECT_EQ(Bits(g_angleY), Bits(239.997482f));
   EXPECT_EQ(Bits(g_angleZ), Bits(479.994965f));
   EXPECT_TRUE(gldouble::Violations().empty());
-  EXPECT_EQ(gldouble::CallCount(), 1200u * (10 + 1936 * 8 + 1));
+  EXPECT_EQ(gldouble::CallCount(), 1200u * kCallsPerFrame);
 }
 
 TEST_F(FrameTest, TheSecondFrameIsDrawnWithTheFirstStepOfAngles) {
   RenderFrame();
   gldouble::ClearCalls();
   RenderFrame();
-  const auto& calls = gldouble::Calls();
-  EXPECT_EQ(calls[3].args[0], 0.3f);
-  EXPECT_EQ(calls[4].args[0], 0.2f);
-  EXPECT_EQ(calls[5].args[0], 0.4f);
+  const auto rotations = Named("glRotatef");
+  ASSERT_EQ(rotations.size(), 3u);
+  EXPECT_EQ(rotations[0].args, (std::vector<double>{0.3f, 1, 0, 0}));
+  EXPECT_EQ(rotations[1].args, (std::vector<double>{0.2f, 0, 1, 0}));
+  EXPECT_EQ(rotations[2].args, (std::vector<double>{0.4f, 0, 0, 1}));
 }
 
 TEST_F(FrameTest, TheFourthFrameIsTheFirstWithTheMovedWave) {
@@ -126,7 +190,7 @@ TEST_F(FrameTest, TheFourthFrameIsTheFirstWithTheMovedWave) {
   for (int frame = 1; frame <= 4; ++frame) {
     gldouble::ClearCalls();
     RenderFrame();
-    firstVertexDepth.push_back(static_cast<float>(gldouble::Calls()[11].args[2]));
+    firstVertexDepth.push_back(static_cast<float>(gldouble::Calls()[QuadAt(0, 0) + 1].args[2]));
   }
   EXPECT_EQ(firstVertexDepth, (std::vector<float>{initialDepth, initialDepth, initialDepth, column1Depth}));
 }
