@@ -33,14 +33,16 @@ class FlagGridTest : public ::testing::Test {
   }
 };
 
-struct TellingRow {
+// The x of column `index`, the y of row `index` and the depth of column
+// `index`, as single-precision counters, 5u formed exactly, 4.4f and
+// 3.14159f make them.
+struct ValuesAt {
   int index;
   float coordinate;
   float depth;
 };
 
-// Single-precision counters, 5u formed exactly, 4.4f and 3.14159f.
-const TellingRow kTellingRows[] = {
+const ValuesAt kValuesAt[] = {
     {0, -4.40000010f, 0.0f},
     {1, -4.20000029f, 0.139172986f},
     {2, -4.0f, 0.275637150f},
@@ -53,13 +55,13 @@ const TellingRow kTellingRows[] = {
     {44, 4.59999609f, -0.00000773352167f},
 };
 
-TEST_F(FlagGridTest, TellingRowsMatchBitForBit) {
-  for (const TellingRow& row : kTellingRows) {
-    SCOPED_TRACE(row.index);
+TEST_F(FlagGridTest, CoordinatesAndDepthsMatchBitForBit) {
+  for (const ValuesAt& at : kValuesAt) {
+    SCOPED_TRACE(at.index);
     for (int other = 0; other < kGridSide; ++other) {
-      EXPECT_EQ(Bits(GridAt(row.index, other, 0)), Bits(row.coordinate)) << "x, row " << other;
-      EXPECT_EQ(Bits(GridAt(other, row.index, 1)), Bits(row.coordinate)) << "y, column " << other;
-      EXPECT_EQ(Bits(GridAt(row.index, other, 2)), Bits(row.depth)) << "z, row " << other;
+      EXPECT_EQ(Bits(GridAt(at.index, other, 0)), Bits(at.coordinate)) << "x, row " << other;
+      EXPECT_EQ(Bits(GridAt(other, at.index, 1)), Bits(at.coordinate)) << "y, column " << other;
+      EXPECT_EQ(Bits(GridAt(at.index, other, 2)), Bits(at.depth)) << "z, row " << other;
     }
   }
 }

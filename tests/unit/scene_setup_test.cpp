@@ -21,7 +21,7 @@ void ExpectCalls(const std::vector<GlStep>& expected) {
   }
 }
 
-TEST_F(ProgramTest, SetupSceneMakesTheTabledCallsForTheWindow) {
+TEST_F(ProgramTest, SetupSceneUploadsTheTextureSetsTheStateAndProjectsForTheWindow) {
   SetupScene(640, 480);
   ExpectCalls({
       {"glGenTextures", {1}},

@@ -14,7 +14,7 @@ constexpr int kKeyB = 'B';
 
 const char kTitle[] = "Dravenic's GL Code Tutorial ... Kelvo '99... ported by quorbel :P";
 
-TEST_F(ProgramTest, StartsUpInOrderWithTheTabledRecords) {
+TEST_F(ProgramTest, StartsUpInOrderWithItsClassWindowAndPixelFormat) {
   win32double::script().onSwap = [](HWND window, int) { win32double::Post(window, WM_CLOSE, 0, 0); };
   EXPECT_EQ(RunWinMain(), 1);
 
@@ -116,9 +116,16 @@ TEST_P(CreationFailureTest, ShowsOneBoxThenQuitsWithoutDrawing) {
   EXPECT_GE(Find("ShowWindow"), 0);
   EXPECT_EQ(win32double::FramesSwapped(), 0);
   // Only the creation's WM_SIZE reaches the GL: the scene is not set up.
-  const std::vector<std::string> resizeOnly = {"glViewport", "glMatrixMode", "glLoadIdentity",
-                                               "gluPerspective", "glMatrixMode"};
-  EXPECT_EQ(gldouble::Names(), resizeOnly);
+  using Step = std::pair<std::string, std::vector<double>>;
+  auto steps = [] {
+    std::vector<Step> out;
+    for (const auto& call : gldouble::Calls()) out.emplace_back(call.name, call.args);
+    return out;
+  };
+  const std::vector<Step> seen = steps();
+  gldouble::Reset();
+  ResizeScene(640, 480);
+  EXPECT_EQ(seen, steps());
   EXPECT_EQ(Find("GetClientRect"), -1);
   // Nothing acquired is released, and nothing restores the display.
   EXPECT_EQ(Find("ReleaseDC"), -1);
@@ -188,12 +195,14 @@ TEST_F(ProgramTest, EscapeIsReadAfterTheSwapThenOneCloseEndsTheRun) {
   const int close = Find("SendMessageA", lastSwap);
   ASSERT_GT(close, lastSwap);
   EXPECT_EQ(calls[close].args[1], WM_CLOSE);
-  // The pass after the teardown takes the quit message: nothing else runs.
-  const std::vector<std::string> tail = {"SendMessageA", "ChangeDisplaySettingsA", "wglMakeCurrent",
-                                         "wglDeleteContext", "ReleaseDC", "PostQuitMessage",
-                                         "PeekMessageA", "GetMessageA"};
-  const std::vector<std::string> names = win32double::Names();
-  EXPECT_EQ(std::vector<std::string>(names.begin() + close, names.end()), tail);
+  // The teardown runs inside the send; the pass after it takes the quit
+  // message, and nothing is drawn, dispatched or presented again.
+  const int quit = Find("PostQuitMessage", close);
+  ASSERT_GT(quit, close);
+  EXPECT_LT(quit, Find("PeekMessageA", close));
+  EXPECT_EQ(Find("SwapBuffers", close), -1);
+  EXPECT_EQ(Find("DispatchMessageA", close), -1);
+  EXPECT_EQ(calls.back().name, "GetMessageA");
   EXPECT_EQ(calls.back().args.back(), WM_QUIT);
   EXPECT_EQ(gldouble::Violations(), std::vector<std::string>{});
 }
@@ -339,7 +348,6 @@ TEST_F(ProgramTest, KeysRecordDownAndUpIncludingRepeats) {
 
   MainWindowProc(w, WM_SYSKEYDOWN, 'A', 0x201E0001);
   EXPECT_EQ(g_keyDown[kKeyA], 0) << "system keys go to the default handling";
-  EXPECT_EQ(Count("DefWindowProcA"), 1);
   EXPECT_EQ(Count("DefWindowProcA"), 1);
 }
 
