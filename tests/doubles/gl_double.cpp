@@ -77,12 +77,6 @@ const std::vector<std::string>& Violations() { return state().violations; }
 bool InsideBeginEnd() { return state().inside; }
 unsigned MatrixMode() { return state().matrixMode; }
 
-std::vector<std::string> Names() {
-  std::vector<std::string> names;
-  for (const Call& c : state().calls) names.push_back(c.name);
-  return names;
-}
-
 }  // namespace gldouble
 
 namespace gldouble {

@@ -35,7 +35,6 @@ void SetRecording(bool on);
 
 const std::vector<Call>& Calls();
 size_t CallCount();
-std::vector<std::string> Names();
 const std::vector<Upload>& Uploads();
 
 // Each broken rule, in words: glBegin nested or unbalanced, a call inside

@@ -56,7 +56,7 @@ class FrameTest : public ProgramTest {
   }
 
   // Where the quad of column i, row j starts among the frame's calls, found
-  // by its first texture coordinate; the quads' order is the GL's business.
+  // by its first texture coordinate rather than by its place in the frame.
   static size_t QuadAt(int i, int j) {
     const auto& calls = gldouble::Calls();
     const std::vector<double> first = TexCoord(i, j);
@@ -84,9 +84,9 @@ TEST_F(FrameTest, SetsTheMatrixAndTheFacesThenDrawsEachQuadOnce) {
   const size_t begin = BeginAt();
   std::vector<Step> state, matrix;
   for (size_t n = 0; n < begin; ++n) {
-    const Step step{calls[n].name, calls[n].args};
-    (step.first == "glLoadIdentity" || step.first == "glTranslatef" || step.first == "glRotatef" ? matrix : state)
-        .push_back(step);
+    const std::string& name = calls[n].name;
+    const bool onTheMatrix = name == "glLoadIdentity" || name == "glTranslatef" || name == "glRotatef";
+    (onTheMatrix ? matrix : state).emplace_back(name, calls[n].args);
   }
   EXPECT_EQ(matrix, (std::vector<Step>{{"glLoadIdentity", {}},
                                        {"glTranslatef", {0, 0, -12}},
