@@ -2,10 +2,16 @@
 // rendering context to be current on the calling thread.
 #pragma once
 
+#include "platform/bitmap/glaux.h"
 #include "platform/win32.h"
 
 // Entry 0 names the flag's texture object.
 extern GLuint g_textureName[1];
+
+// The loaded bitmap's record (record and pixels in one block). Kept for the
+// whole run on purpose and never released; held here so that it stays
+// reachable rather than looking lost to leak checkers. Null until loaded.
+extern AUX_RGBImageRec* g_textureImage;
 
 // Rotation angles in degrees; running single-precision sums, never reduced.
 extern GLfloat g_angleX;

@@ -3,6 +3,7 @@
 #include "scene/scene.h"
 
 GLuint g_textureName[1];
+AUX_RGBImageRec* g_textureImage;
 
 namespace {
 
@@ -25,9 +26,10 @@ void SetProjection(int width, int height) {
 }  // namespace
 
 void LoadFlagTexture() {
-  // The record is never released; the GL keeps its own copy of the pixels.
+  // The GL keeps its own copy of the pixels; the record stays with the scene.
   AUX_RGBImageRec* image = auxDIBImageLoadA(kTexturePath);
   if (!image) ExitProcess(1);
+  g_textureImage = image;
 
   glGenTextures(1, &g_textureName[0]);
   glBindTexture(GL_TEXTURE_2D, g_textureName[0]);

@@ -58,6 +58,10 @@ class ProgramTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    // The program loads the texture once per process and keeps it; these
+    // tests load it once per test.
+    std::free(g_textureImage);
+    g_textureImage = nullptr;
     ASSERT_EQ(chdir(previous_.c_str()), 0);
     std::filesystem::remove_all(folder_);
   }

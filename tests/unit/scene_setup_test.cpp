@@ -81,6 +81,8 @@ TEST_F(ProgramTest, TheTextureGoesUpBottomRowFirstWithAlignedRows) {
   LoadFlagTexture();
   ASSERT_EQ(gldouble::Uploads().size(), 1u);
   const auto& upload = gldouble::Uploads()[0];
+  ASSERT_NE(g_textureImage, nullptr) << "the scene keeps the record it uploaded from";
+  EXPECT_EQ(g_textureImage->sizeX, 3);
   EXPECT_EQ(upload.width, 3);
   EXPECT_EQ(upload.height, 2);
   ASSERT_EQ(upload.pixels.size(), 24u);

@@ -1,0 +1,119 @@
+// Runs the program, WinMain over the SDL2 layer, and counts the heap
+// allocations that our own code makes once it is drawing: the frame path
+// allocates nothing, so any allocation of ours in a frame grows with the
+// run, whatever llvmpipe's pools do meanwhile.
+//
+//   flagdemo_frame_allocations --texture BMP --from K --frames N
+//
+// Counts from the end of frame K to the end of frame N: N - K whole passes
+// of the main loop (messages, RenderFrame, SwapBuffers). Exit code 0 when
+// our code allocated nothing there, the program ran its N frames and ended
+// with its own exit code 1; the reasons and the first stacks otherwise.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tests/frames/allocation_counter.h"
+#include "tests/frames/program_run.h"
+
+namespace {
+
+struct Options {
+  std::string texture;
+  int from = 0;
+  int frames = 0;
+};
+
+struct Progress {
+  Options options;
+  int framesSeen = 0;
+  frames::AllocationCounts counts;
+};
+
+[[noreturn]] void Usage() {
+  std::fprintf(stderr, "usage: flagdemo_frame_allocations --texture BMP --from K --frames N\n");
+  std::exit(2);
+}
+
+Options Parse(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    auto value = [&]() -> const char* {
+      if (i + 1 >= argc) Usage();
+      return argv[++i];
+    };
+    if (!std::strcmp(argv[i], "--texture")) o.texture = value();
+    else if (!std::strcmp(argv[i], "--from")) o.from = std::atoi(value());
+    else if (!std::strcmp(argv[i], "--frames")) o.frames = std::atoi(value());
+    else Usage();
+  }
+  if (o.texture.empty() || o.from < 1 || o.frames <= o.from) Usage();
+  return o;
+}
+
+// The observer runs inside the counted span, so it allocates nothing.
+bool OnFrame(int frame, int, int, const unsigned char*, void* context) {
+  auto* p = static_cast<Progress*>(context);
+  p->framesSeen = frame;
+  if (frame == p->options.from) frames::StartCountingAllocations();
+  if (frame == p->options.frames) p->counts = frames::StopCountingAllocations();
+  return frame >= p->options.frames;
+}
+
+// Without this the run could pass by counting nothing: the replacement
+// must see the allocator's calls and tell whose they are.
+bool CounterTellsOursFromTheirs() {
+  void* (*volatile allocate)(size_t) = std::malloc;
+  frames::StartCountingAllocations();
+  void* direct = allocate(64);
+  char* copied = strdup("through libc");     // libc allocates, for us
+  void* library = SDL_malloc(64);           // SDL allocates, for itself
+  const frames::AllocationCounts counts = frames::StopCountingAllocations();
+  std::free(direct);
+  std::free(copied);
+  SDL_free(library);
+  if (counts.ours == 2 && counts.theirs >= 1) return true;
+  std::fprintf(stderr,
+               "FAIL: the allocation counter is not working: %ld of ours (expected 2), "
+               "%ld of the libraries' (expected at least 1)\n",
+               counts.ours, counts.theirs);
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  static Progress progress;
+  progress.options = Parse(argc, argv);
+  frames::RequireDisplay("flagdemo_frame_allocations");
+  if (!CounterTellsOursFromTheirs()) return 1;
+  frames::EnterRunFolder(progress.options.texture);
+
+  const int result = frames::RunProgramHere(OnFrame, &progress, sdllayer::FramePixels::Skip);
+
+  const frames::AllocationCounts& counts = progress.counts;
+  const int counted = progress.options.frames - progress.options.from;
+  std::printf("frames %d to %d: %ld allocations by our code (%ld bytes), %ld by libraries\n",
+              progress.options.from + 1, progress.options.frames, counts.ours, counts.oursBytes,
+              counts.theirs);
+  bool ok = true;
+  if (result != 1) {
+    std::fprintf(stderr, "FAIL: the program returned %d, not 1\n", result);
+    ok = false;
+  }
+  if (progress.framesSeen != progress.options.frames) {
+    std::fprintf(stderr, "FAIL: %d frames presented, not %d\n", progress.framesSeen,
+                 progress.options.frames);
+    ok = false;
+  }
+  if (counts.ours != 0) {
+    std::fprintf(stderr, "FAIL: our code allocated %ld times (%ld bytes) over %d frames\n",
+                 counts.ours, counts.oursBytes, counted);
+    frames::PrintOurAllocationStacks(stderr);
+    ok = false;
+  }
+  return ok ? 0 : 1;
+}
