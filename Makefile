@@ -1,10 +1,10 @@
 # Entry points. The work happens in scripts/ and CMake; this file only names it.
-.PHONY: all deps build windows sanitize run test bench fuzz capture clean
+.PHONY: all deps build windows sanitize run test soak bench fuzz capture clean
 
 all: build
 
 deps:
-	scripts/install-deps
+	scripts/install-deps test
 
 build: deps
 	cmake --preset native
@@ -18,11 +18,18 @@ sanitize: deps
 	cmake --preset sanitize
 	cmake --build --preset sanitize
 
-run: build
+# Only what the demo needs: no test machinery, no Wine.
+run:
+	scripts/install-deps run
+	cmake --preset demo
+	cmake --build --preset demo
 	scripts/run-demo
 
 test:
 	scripts/run-tests
+
+soak:
+	scripts/run-tests soak
 
 bench: build
 	build/native/bin/flagdemo_bench
