@@ -99,16 +99,7 @@ int main(int argc, char** argv) {
   std::printf("frames %d to %d: %ld allocations by our code (%ld bytes), %ld by libraries\n",
               progress.options.from + 1, progress.options.frames, counts.ours, counts.oursBytes,
               counts.theirs);
-  bool ok = true;
-  if (result != 1) {
-    std::fprintf(stderr, "FAIL: the program returned %d, not 1\n", result);
-    ok = false;
-  }
-  if (progress.framesSeen != progress.options.frames) {
-    std::fprintf(stderr, "FAIL: %d frames presented, not %d\n", progress.framesSeen,
-                 progress.options.frames);
-    ok = false;
-  }
+  bool ok = frames::RanItsFrames(result, progress.framesSeen, progress.options.frames);
   if (counts.ours != 0) {
     std::fprintf(stderr, "FAIL: our code allocated %ld times (%ld bytes) over %d frames\n",
                  counts.ours, counts.oursBytes, counted);

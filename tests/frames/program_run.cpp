@@ -117,6 +117,19 @@ int RunProgramHere(sdllayer::FrameObserver observer, void* context,
   return sdllayer::RunWinMain(1, argv);
 }
 
+bool RanItsFrames(int result, int framesSeen, int expected) {
+  bool ok = true;
+  if (result != 1) {
+    std::fprintf(stderr, "FAIL: the program returned %d, not 1\n", result);
+    ok = false;
+  }
+  if (framesSeen != expected) {
+    std::fprintf(stderr, "FAIL: %d frames presented, not %d\n", framesSeen, expected);
+    ok = false;
+  }
+  return ok;
+}
+
 long* SharedSlots() { return g_report ? g_report->shared : nullptr; }
 
 long ResidentBytes() {

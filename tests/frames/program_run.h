@@ -39,6 +39,11 @@ void EnterRunFolder(const std::string& texturePath);
 int RunProgramHere(sdllayer::FrameObserver observer, void* context,
                    sdllayer::FramePixels pixels = sdllayer::FramePixels::Read);
 
+// How a run through RunProgramHere that was to present `expected` frames
+// must end: WinMain returned the program's own exit code 1 after exactly
+// that many frames. Writes a FAIL line to stderr for each that does not hold.
+bool RanItsFrames(int result, int framesSeen, int expected);
+
 // Resident set size of this process, in bytes.
 long ResidentBytes();
 

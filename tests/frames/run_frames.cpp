@@ -140,16 +140,7 @@ int main(int argc, char** argv) {
   std::printf("%d frames in %.1f s (%.0f frames a second)\n", progress.framesSeen, seconds,
               progress.framesSeen / seconds);
 
-  bool ok = true;
-  if (result != 1) {
-    std::fprintf(stderr, "FAIL: the program returned %d, not 1\n", result);
-    ok = false;
-  }
-  if (progress.framesSeen != progress.options.frames) {
-    std::fprintf(stderr, "FAIL: %d frames presented, not %d\n", progress.framesSeen,
-                 progress.options.frames);
-    ok = false;
-  }
+  bool ok = frames::RanItsFrames(result, progress.framesSeen, progress.options.frames);
   if (progress.dumpFailed) {
     std::fprintf(stderr, "FAIL: could not write the frames to %s\n",
                  progress.options.dumpFolder.c_str());
