@@ -2,9 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <map>
 #include <memory>
+
+#include "platform/wincore/message_ring.h"
 
 namespace wincore {
 namespace {
@@ -17,7 +18,7 @@ struct ClassRecord {
 struct State {
   std::map<std::string, ClassRecord> classes;
   std::map<HWND, std::unique_ptr<Window>> windows;
-  std::deque<MSG> queue;
+  MessageRing queue;
   bool quitPosted = false;
   int quitCode = 0;
   uintptr_t nextHandle = 0x10000;

@@ -6,7 +6,8 @@
 //   flagdemo_frame_allocations --texture BMP --from K --frames N
 //
 // Counts from the end of frame K to the end of frame N: N - K whole passes
-// of the main loop (messages, RenderFrame, SwapBuffers). Exit code 0 when
+// of the main loop (messages, RenderFrame, SwapBuffers), each with a key
+// message to take. Exit code 0 when
 // our code allocated nothing there, the program ran its N frames and ended
 // with its own exit code 1; the reasons and the first stacks otherwise.
 #include <SDL.h>
@@ -54,11 +55,26 @@ Options Parse(int argc, char** argv) {
   return o;
 }
 
-// The observer runs inside the counted span, so it allocates nothing.
+// A counted frame carries a key message, the A key going down or up, so that
+// the input path (SDL's event, the layer's translation and queue, the
+// window procedure) is counted too. The program ignores the key.
+void TypeA(int frame) {
+  SDL_Event key{};
+  const bool down = frame % 2 != 0;
+  key.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  key.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  key.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+  key.key.keysym.scancode = SDL_SCANCODE_A;
+  key.key.keysym.sym = SDLK_a;
+  SDL_PushEvent(&key);
+}
+
+// The observer runs inside the counted span; all it allocates is SDL's.
 bool OnFrame(int frame, int, int, const unsigned char*, void* context) {
   auto* p = static_cast<Progress*>(context);
   p->framesSeen = frame;
   if (frame == p->options.from) frames::StartCountingAllocations();
+  if (frame > p->options.from) TypeA(frame);
   if (frame == p->options.frames) p->counts = frames::StopCountingAllocations();
   return frame >= p->options.frames;
 }

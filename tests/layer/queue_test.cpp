@@ -35,6 +35,31 @@ TEST_F(QueueTest, PostedMessagesComeInOrderAndQuitOnlyWhenNothingElseWaits) {
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
 }
 
+// The queue is a ring that grows when full: order must survive both its
+// wrapping around and its growing while wrapped.
+TEST_F(QueueTest, ManyWaitingMessagesKeepTheirOrder) {
+  HWND window = ShownWindow();
+  LPARAM posted = 0, taken = 0;
+  MSG msg{};
+  auto post = [&](int n) {
+    for (int i = 0; i < n; ++i) wincore::Post(window, WM_KEYDOWN, 'A', posted++);
+  };
+  auto take = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      ASSERT_TRUE(wincore::Peek(&msg, true));
+      ASSERT_EQ(msg.lParam, taken++);
+    }
+  };
+  post(12);
+  take(9);
+  post(40);
+  EXPECT_EQ(wincore::PendingCount(), 43u);
+  take(43);
+  EXPECT_FALSE(wincore::Peek(&msg, true));
+  post(100);
+  take(100);
+}
+
 TEST_F(QueueTest, DispatchAndSendReachTheWindowProcedure) {
   HWND window = ShownWindow();
   MSG msg{};
