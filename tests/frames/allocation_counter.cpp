@@ -212,7 +212,7 @@ void* aligned_alloc(size_t alignment, size_t size) noexcept {
 }
 
 int posix_memalign(void** block, size_t alignment, size_t size) noexcept {
-  if (alignment % sizeof(void*) || (alignment & (alignment - 1))) return EINVAL;
+  if (!alignment || alignment % sizeof(void*) || (alignment & (alignment - 1))) return EINVAL;
   Count(__builtin_return_address(0), size);
   void* p = __libc_memalign(alignment, size);
   if (!p) return ENOMEM;
