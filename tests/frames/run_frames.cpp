@@ -5,8 +5,9 @@
 //   flagdemo_frame_runner --texture BMP --frames N
 //                         [--rss-from K [--rss-settled S]] [--dump FOLDER --every E]
 //
-// --rss-from K: resident memory after frame K and after frame N may differ
-//   by less than 1 MiB. Each figure is the least of the 100 frames up to
+// --rss-from K: resident memory after frame N may exceed that after frame K
+//   by less than 1 MiB; less memory at the end is no leak, and llvmpipe
+//   does give pool memory back. Each figure is the least of the 100 frames up to
 //   it: the GL maps and unmaps blocks of a frame's size (1.2 MB) as it
 //   goes, so one reading can be that much off either way; a leak raises
 //   every reading.
@@ -151,8 +152,8 @@ int main(int argc, char** argv) {
     std::printf("resident memory: %ld KiB after frame %d, %ld KiB after frame %d (%+ld KiB)\n",
                 atFrom / 1024, from, progress.rssAtEnd / 1024, progress.options.frames,
                 change / 1024);
-    if (change >= bound || change <= -bound) {
-      std::fprintf(stderr, "FAIL: resident memory changed by %ld MiB or more from frame %d\n",
+    if (change >= bound) {
+      std::fprintf(stderr, "FAIL: resident memory rose by %ld MiB or more from frame %d\n",
                    bound / kMiB, from);
       ok = false;
     }
