@@ -1,5 +1,5 @@
 # Entry points. The work happens in scripts/ and CMake; this file only names it.
-.PHONY: all deps build windows sanitize run test soak bench fuzz capture clean
+.PHONY: all deps build windows sanitize web serve web-tools run test soak bench bench-web fuzz capture clean
 
 all: build
 
@@ -18,6 +18,18 @@ sanitize: deps
 	cmake --preset sanitize
 	cmake --build --preset sanitize
 
+# The browser build: build/web/bin/flagdemo.html and what it loads.
+web: deps
+	cmake --preset web
+	cmake --build --preset web
+
+serve: web
+	node tests/web/static_server.mjs build/web/bin
+
+# The browser tests' client, pinned in tests/web/package-lock.json.
+web-tools: deps
+	scripts/install-web-tools
+
 # Only what the demo needs: no test machinery, no Wine.
 run:
 	scripts/install-deps run
@@ -33,6 +45,11 @@ soak:
 
 bench: build
 	build/native/bin/flagdemo_bench
+
+# Frames a second of the page beside a minimal WebGL 2 page, in headless
+# chromium (docs/performance.md).
+bench-web: web web-tools
+	node bench/web/frame_rate.mjs build/web/bin
 
 # make fuzz FUZZ_SECONDS=60 for a shorter run.
 fuzz:

@@ -10,20 +10,9 @@
 
 #include "platform/sdl/frame_hook.h"
 #include "platform/sdl/layer_testing.h"
+#include "tests/frames/frame_checks.h"
 
 namespace frames {
-
-// One presented frame: width × height RGBA pixels, bottom row first, as
-// glReadPixels gives them (window coordinates, origin bottom-left).
-struct Frame {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgba;
-
-  const unsigned char* At(int x, int y) const {
-    return &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
-  }
-};
 
 // Fails loudly (message and exit code 2) when there is no X display: these
 // runs need one and must never pass by skipping.

@@ -1,0 +1,66 @@
+// The arithmetic of OpenGL 1.1's vertex pipeline, in GL's own definitions:
+// matrices as glRotatef and gluPerspective define them, the viewport
+// transform, clipping and the facing of a polygon. Pure functions, so that
+// tests can hold them to the definitions without a browser.
+#pragma once
+
+namespace webgl {
+
+// Column-major, as GL stores it: element (row r, column c) is m[c * 4 + r].
+// Single precision, as the GL keeps its matrix stacks.
+struct Matrix {
+  float m[16];
+};
+
+struct Vec4 {
+  float x, y, z, w;
+};
+
+Matrix Identity();
+// a · b, each element summed in single precision in GL's order.
+Matrix Multiply(const Matrix& a, const Matrix& b);
+Matrix Translation(float x, float y, float z);
+// glRotatef: angle in degrees about the axis (x, y, z), which is normalised.
+// Elements are formed in double and rounded once. A zero axis gives the
+// identity.
+Matrix Rotation(float angle, float x, float y, float z);
+// gluPerspective's matrix, formed in double and rounded once. False, and
+// nothing to multiply, where GLU leaves the matrix alone: zNear equal to
+// zFar, a field of view whose sine is 0, or an aspect ratio of 0.
+bool Perspective(double fovy, double aspect, double zNear, double zFar, Matrix* out);
+Vec4 Transform(const Matrix& m, const Vec4& v);
+
+struct Viewport {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Window coordinates: pixels from the bottom left of the drawable.
+struct WindowPoint {
+  double x, y;
+};
+WindowPoint ToWindow(const Vec4& clip, const Viewport& viewport);
+
+// A vertex in clip coordinates with its texture coordinates. edge: whether
+// the edge from this vertex to the next one is a boundary edge of the
+// original polygon (edges made by clipping are not drawn as lines).
+struct ClipVertex {
+  Vec4 position;
+  float s, t;
+  bool edge;
+};
+
+// The most vertices a clipped quad can have: each plane adds at most one.
+constexpr int kMaxClippedVertices = 4 + 2;
+
+// Clips a convex polygon to the near and far planes (-w <= z <= w). What is
+// left has w > 0, so its window coordinates and its facing are GL's; x and
+// y are left for the rasteriser, which clips them without changing either.
+// Returns the vertex count of the result (0 when nothing is left); out holds
+// kMaxClippedVertices.
+int ClipDepth(const ClipVertex* in, int count, ClipVertex* out);
+
+// Twice the signed area of the polygon in window coordinates: positive when
+// its vertices run counter-clockwise.
+double SignedArea2(const WindowPoint* points, int count);
+
+}  // namespace webgl

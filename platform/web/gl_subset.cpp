@@ -1,0 +1,410 @@
+// The GL state machine. Vertices are transformed here, in single precision,
+// because GL decides each polygon's facing (and so its polygon mode) from its
+// area in window coordinates; WebGL then only rasterises what it is given.
+#include "platform/web/gl_subset.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include "platform/web/gl_math.h"
+#include "platform/web/gl_transcript.h"
+#include "platform/web/webgl2_backend.h"
+#include "platform/win32.h"
+
+namespace webgl {
+namespace {
+
+FailureHandler g_failureHandler = nullptr;
+
+[[noreturn]] void Unsupported(const char* function, const char* what) {
+  std::string message = std::string("gl layer: ") + function + ": unsupported " + what;
+  if (g_failureHandler) g_failureHandler(message);
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+struct Texture {
+  unsigned backend = 0;  // created on first bind
+  int width = 0, height = 0;
+  bool hasImage = false;
+  GLenum minFilter = GL_NEAREST_MIPMAP_LINEAR;
+  GLenum magFilter = GL_LINEAR;
+};
+
+struct Context {
+  bool current = false;
+  Matrix modelview = Identity();
+  Matrix projection = Identity();
+  GLenum matrixMode = GL_MODELVIEW;
+  Viewport viewport;
+  float clearColor[4] = {0, 0, 0, 0};
+  float clearDepth = 1.0f;
+  bool depthTest = false;
+  GLenum depthFunc = GL_LESS;
+  bool texturing = false;
+  GLenum shadeModel = GL_SMOOTH;
+  GLenum frontMode = GL_FILL;
+  GLenum backMode = GL_FILL;
+  std::map<GLuint, Texture> textures;
+  GLuint bound = 0;
+  GLuint nextName = 1;
+  float s = 0, t = 0;
+
+  // Between glBegin and glEnd.
+  bool inside = false;
+  Matrix combined = Identity();
+  ClipVertex quad[4];
+  int quadCount = 0;
+  std::vector<float> triangles;
+  std::vector<float> lines;
+};
+
+Context g_context;
+bool g_recording = false;
+std::string g_transcript;
+
+Matrix& CurrentMatrix() {
+  return g_context.matrixMode == GL_PROJECTION ? g_context.projection : g_context.modelview;
+}
+
+void MultiplyCurrent(const Matrix& m) {
+  Matrix& current = CurrentMatrix();
+  current = Multiply(current, m);
+}
+
+// Calls that GL refuses between glBegin and glEnd.
+void OutsideBeginEnd(const char* function) {
+  if (g_context.inside) Unsupported(function, "call between glBegin and glEnd");
+}
+
+Texture& TextureObject(GLuint name) { return g_context.textures[name]; }
+
+void Put(std::vector<float>& out, const ClipVertex& v) {
+  out.insert(out.end(), {v.position.x, v.position.y, v.position.z, v.position.w, v.s, v.t});
+}
+
+bool InsideDepth(const Vec4& p) { return -p.w <= p.z && p.z <= p.w; }
+
+// One polygon, counter-clockwise front: its polygon mode decides whether it
+// becomes triangles or its edges become lines.
+void EmitPolygon(const ClipVertex* v, int count) {
+  WindowPoint window[kMaxClippedVertices];
+  for (int i = 0; i < count; ++i) window[i] = ToWindow(v[i].position, g_context.viewport);
+  const bool front = SignedArea2(window, count) > 0;
+  const GLenum mode = front ? g_context.frontMode : g_context.backMode;
+  if (mode == GL_FILL) {
+    for (int i = 1; i + 1 < count; ++i) {
+      Put(g_context.triangles, v[0]);
+      Put(g_context.triangles, v[i]);
+      Put(g_context.triangles, v[i + 1]);
+    }
+  } else {
+    for (int i = 0; i < count; ++i) {
+      if (!v[i].edge) continue;
+      Put(g_context.lines, v[i]);
+      Put(g_context.lines, v[(i + 1) % count]);
+    }
+  }
+}
+
+void EmitQuad() {
+  const ClipVertex* q = g_context.quad;
+  if (InsideDepth(q[0].position) && InsideDepth(q[1].position) && InsideDepth(q[2].position) &&
+      InsideDepth(q[3].position)) {
+    EmitPolygon(q, 4);
+    return;
+  }
+  ClipVertex clipped[kMaxClippedVertices];
+  const int n = ClipDepth(q, 4, clipped);
+  if (n) EmitPolygon(clipped, n);
+}
+
+bool TextureComplete(const Texture& texture) {
+  const bool mipmapped = texture.minFilter != GL_NEAREST && texture.minFilter != GL_LINEAR;
+  return texture.hasImage && texture.width > 0 && texture.height > 0 && !mipmapped;
+}
+
+void Flush() {
+  Context& c = g_context;
+  const int triangleVertices = static_cast<int>(c.triangles.size()) / backend::kFloatsPerVertex;
+  const int lineVertices = static_cast<int>(c.lines.size()) / backend::kFloatsPerVertex;
+  if (triangleVertices + lineVertices == 0) return;
+  unsigned texture = 0;
+  if (c.texturing) {
+    Texture& bound = TextureObject(c.bound);
+    // GL draws as if texturing were off when the texture is incomplete.
+    if (TextureComplete(bound)) texture = bound.backend;
+  }
+  c.triangles.insert(c.triangles.end(), c.lines.begin(), c.lines.end());
+  backend::Draw(c.triangles.data(), triangleVertices, lineVertices, texture);
+  c.triangles.clear();
+  c.lines.clear();
+}
+
+bool IsDepthFunc(GLenum f) { return f >= GL_NEVER && f <= GL_ALWAYS; }
+bool IsFilter(GLenum f) { return f == GL_NEAREST || f == GL_LINEAR; }
+bool IsMipmapFilter(GLenum f) {
+  return f == GL_NEAREST_MIPMAP_NEAREST || f == GL_LINEAR_MIPMAP_NEAREST ||
+         f == GL_NEAREST_MIPMAP_LINEAR || f == GL_LINEAR_MIPMAP_LINEAR;
+}
+float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+
+}  // namespace
+
+void SetFailureHandler(FailureHandler handler) { g_failureHandler = handler; }
+
+void ResetContext(int drawableWidth, int drawableHeight) {
+  g_context = Context{};
+  g_context.viewport = Viewport{0, 0, drawableWidth, drawableHeight};
+}
+
+void SetCurrent(bool current) { g_context.current = current; }
+
+void SetRecording(bool on) { g_recording = on; }
+const std::string& Transcript() { return g_transcript; }
+
+// The implementations, named as the GL's functions they are.
+namespace impl {
+
+void glBegin(GLenum mode) {
+  OutsideBeginEnd("glBegin");
+  if (mode != GL_QUADS) Unsupported("glBegin", "primitive other than GL_QUADS");
+  g_context.inside = true;
+  g_context.quadCount = 0;
+  g_context.combined = Multiply(g_context.projection, g_context.modelview);
+}
+
+void glEnd() {
+  if (!g_context.inside) Unsupported("glEnd", "glEnd without glBegin");
+  // An unfinished last quad is dropped, as GL drops it.
+  g_context.inside = false;
+  Flush();
+}
+
+void glTexCoord2f(GLfloat s, GLfloat t) {
+  g_context.s = s;
+  g_context.t = t;
+}
+
+void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
+  Context& c = g_context;
+  if (!c.inside) Unsupported("glVertex3f", "vertex outside glBegin/glEnd");
+  ClipVertex& v = c.quad[c.quadCount++];
+  v.position = Transform(c.combined, Vec4{x, y, z, 1.0f});
+  v.s = c.s;
+  v.t = c.t;
+  v.edge = true;
+  if (c.quadCount == 4) {
+    EmitQuad();
+    c.quadCount = 0;
+  }
+}
+
+void glBindTexture(GLenum target, GLuint texture) {
+  OutsideBeginEnd("glBindTexture");
+  if (target != GL_TEXTURE_2D) Unsupported("glBindTexture", "target other than GL_TEXTURE_2D");
+  Texture& object = TextureObject(texture);
+  if (!object.backend) {
+    object.backend = backend::CreateTexture();
+    backend::TextureFilters(object.backend, object.minFilter, object.magFilter);
+  }
+  g_context.bound = texture;
+}
+
+void glClear(GLbitfield mask) {
+  OutsideBeginEnd("glClear");
+  if (mask & ~static_cast<GLbitfield>(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT))
+    Unsupported("glClear", "buffer other than colour and depth");
+  if (!mask) return;
+  backend::Clear(mask & GL_COLOR_BUFFER_BIT, mask & GL_DEPTH_BUFFER_BIT, g_context.clearColor,
+                 g_context.clearDepth);
+}
+
+void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) {
+  OutsideBeginEnd("glClearColor");
+  float* c = g_context.clearColor;
+  c[0] = Clamp01(red);
+  c[1] = Clamp01(green);
+  c[2] = Clamp01(blue);
+  c[3] = Clamp01(alpha);
+}
+
+void glClearDepth(GLclampd depth) {
+  OutsideBeginEnd("glClearDepth");
+  g_context.clearDepth = Clamp01(static_cast<float>(depth));
+}
+
+void glDepthFunc(GLenum func) {
+  OutsideBeginEnd("glDepthFunc");
+  if (!IsDepthFunc(func)) Unsupported("glDepthFunc", "comparison");
+  g_context.depthFunc = func;
+  backend::SetDepthTest(g_context.depthTest, func);
+}
+
+void glEnable(GLenum cap) {
+  OutsideBeginEnd("glEnable");
+  if (cap == GL_TEXTURE_2D) {
+    g_context.texturing = true;
+  } else if (cap == GL_DEPTH_TEST) {
+    g_context.depthTest = true;
+    backend::SetDepthTest(true, g_context.depthFunc);
+  } else {
+    Unsupported("glEnable", "capability other than GL_TEXTURE_2D and GL_DEPTH_TEST");
+  }
+}
+
+void glLoadIdentity() {
+  OutsideBeginEnd("glLoadIdentity");
+  CurrentMatrix() = Identity();
+}
+
+void glMatrixMode(GLenum mode) {
+  OutsideBeginEnd("glMatrixMode");
+  if (mode != GL_MODELVIEW && mode != GL_PROJECTION)
+    Unsupported("glMatrixMode", "matrix other than GL_MODELVIEW and GL_PROJECTION");
+  g_context.matrixMode = mode;
+}
+
+void glPolygonMode(GLenum face, GLenum mode) {
+  OutsideBeginEnd("glPolygonMode");
+  if (mode != GL_FILL && mode != GL_LINE) Unsupported("glPolygonMode", "mode other than GL_FILL and GL_LINE");
+  if (face == GL_FRONT || face == GL_FRONT_AND_BACK) g_context.frontMode = mode;
+  if (face == GL_BACK || face == GL_FRONT_AND_BACK) g_context.backMode = mode;
+  if (face != GL_FRONT && face != GL_BACK && face != GL_FRONT_AND_BACK)
+    Unsupported("glPolygonMode", "face");
+}
+
+void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
+  OutsideBeginEnd("glRotatef");
+  MultiplyCurrent(Rotation(angle, x, y, z));
+}
+
+void glShadeModel(GLenum mode) {
+  OutsideBeginEnd("glShadeModel");
+  // No colour is ever given per vertex, so both models draw the same.
+  if (mode != GL_SMOOTH && mode != GL_FLAT) Unsupported("glShadeModel", "mode");
+  g_context.shadeModel = mode;
+}
+
+void glTexParameteri(GLenum target, GLenum name, GLint value) {
+  OutsideBeginEnd("glTexParameteri");
+  if (target != GL_TEXTURE_2D) Unsupported("glTexParameteri", "target other than GL_TEXTURE_2D");
+  Texture& object = TextureObject(g_context.bound);
+  const GLenum v = static_cast<GLenum>(value);
+  if (name == GL_TEXTURE_MIN_FILTER && (IsFilter(v) || IsMipmapFilter(v))) {
+    object.minFilter = v;
+  } else if (name == GL_TEXTURE_MAG_FILTER && IsFilter(v)) {
+    object.magFilter = v;
+  } else if ((name == GL_TEXTURE_WRAP_S || name == GL_TEXTURE_WRAP_T) && v == GL_REPEAT) {
+    return;  // the default, and the only wrap WebGL and GL 1.1 share
+  } else {
+    Unsupported("glTexParameteri", "parameter or value");
+  }
+  if (object.backend) backend::TextureFilters(object.backend, object.minFilter, object.magFilter);
+}
+
+void glTranslatef(GLfloat x, GLfloat y, GLfloat z) {
+  OutsideBeginEnd("glTranslatef");
+  MultiplyCurrent(Translation(x, y, z));
+}
+
+void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+  OutsideBeginEnd("glViewport");
+  // GL refuses a negative size and changes nothing.
+  if (width < 0 || height < 0) return;
+  g_context.viewport = Viewport{x, y, width, height};
+  backend::SetViewport(x, y, width, height);
+}
+
+void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
+  OutsideBeginEnd("gluPerspective");
+  Matrix m;
+  if (Perspective(fovy, aspect, zNear, zFar, &m)) MultiplyCurrent(m);
+}
+
+void glGenTextures(GLsizei n, GLuint* textures) {
+  OutsideBeginEnd("glGenTextures");
+  if (n < 0) return;
+  for (GLsizei i = 0; i < n; ++i) textures[i] = g_context.nextName++;
+}
+
+void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
+                  GLint border, GLenum format, GLenum type, const GLvoid* pixels) {
+  OutsideBeginEnd("glTexImage2D");
+  if (target != GL_TEXTURE_2D) Unsupported("glTexImage2D", "target other than GL_TEXTURE_2D");
+  if (level != 0) Unsupported("glTexImage2D", "mipmap level");
+  if (internalFormat != 3 && internalFormat != GL_RGB)
+    Unsupported("glTexImage2D", "internal format other than 3 (RGB)");
+  if (format != GL_RGB || type != GL_UNSIGNED_BYTE)
+    Unsupported("glTexImage2D", "pixels other than GL_RGB, GL_UNSIGNED_BYTE");
+  if (border != 0) Unsupported("glTexImage2D", "border");
+  if (width < 0 || height < 0) return;
+  Texture& object = TextureObject(g_context.bound);
+  if (!object.backend) object.backend = backend::CreateTexture();
+  // Rows start at multiples of 4 bytes: GL's default unpack alignment.
+  const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
+  backend::TextureImage(object.backend, width, height, static_cast<const uint8_t*>(pixels),
+                        stride * static_cast<size_t>(height));
+  object.width = width;
+  object.height = height;
+  object.hasImage = true;
+}
+
+}  // namespace impl
+
+namespace {
+
+struct Args {
+  double values[9];
+  int count;
+};
+
+template <class... T>
+Args ToArgs(T... v) {
+  return Args{{static_cast<double>(v)...}, static_cast<int>(sizeof...(T))};
+}
+
+inline void Record(const char* name, const Args& a) {
+  if (g_recording) gltranscript::AppendCall(&g_transcript, name, a.values, a.count);
+}
+
+}  // namespace
+}  // namespace webgl
+
+// The entry points, one for each function of the list and no other.
+extern "C" {
+
+#define GL_FUNCTION(name, params, args)                  \
+  void APIENTRY name params {                            \
+    webgl::Record(#name, webgl::ToArgs args);            \
+    if (webgl::g_context.current) webgl::impl::name args; \
+  }
+#define GL_POINTER_FUNCTION(name, params, args, pointer)
+#include "platform/gl_functions.inc"
+#undef GL_FUNCTION
+#undef GL_POINTER_FUNCTION
+
+void APIENTRY glGenTextures(GLsizei n, GLuint* textures) {
+  webgl::Record("glGenTextures", webgl::ToArgs(n));
+  if (webgl::g_context.current) webgl::impl::glGenTextures(n, textures);
+}
+
+void APIENTRY glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
+                           GLsizei height, GLint border, GLenum format, GLenum type,
+                           const GLvoid* pixels) {
+  webgl::Record("glTexImage2D", webgl::ToArgs(target, level, internalFormat, width, height,
+                                              border, format, type));
+  if (webgl::g_recording && pixels && width > 0 && height > 0) {
+    const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
+    gltranscript::AppendPixels(&webgl::g_transcript, static_cast<const uint8_t*>(pixels),
+                               stride * static_cast<size_t>(height));
+  }
+  if (webgl::g_context.current)
+    webgl::impl::glTexImage2D(target, level, internalFormat, width, height, border, format, type,
+                              pixels);
+}
+
+}  // extern "C"

@@ -1,0 +1,49 @@
+#include "platform/web/page.h"
+
+#include <emscripten.h>
+
+// clang-format off
+EM_JS(void, flagdemo_page_set_title, (const char* title), { FlagdemoPage.setTitle(UTF8ToString(title)); });
+EM_JS(void, flagdemo_page_set_canvas, (int width, int height, int visible), {
+  FlagdemoPage.setCanvas(width, height, visible);
+});
+EM_JS(int, flagdemo_page_fullscreen_available, (), { return FlagdemoPage.fullscreenAvailable() ? 1 : 0; });
+EM_JS(void, flagdemo_page_request_fullscreen, (), { FlagdemoPage.requestFullscreen(); });
+EM_JS(void, flagdemo_page_leave_fullscreen, (), { FlagdemoPage.leaveFullscreen(); });
+EM_ASYNC_JS(void, flagdemo_page_message_box, (const char* caption, const char* text), {
+  await FlagdemoPage.messageBox(UTF8ToString(caption), UTF8ToString(text));
+});
+EM_ASYNC_JS(void, flagdemo_page_next_frame, (), { await FlagdemoPage.nextFrame(); });
+EM_ASYNC_JS(void, flagdemo_page_wait_for_event, (), { await FlagdemoPage.waitForEvent(); });
+EM_JS(int, flagdemo_page_create_gl_context, (), { return FlagdemoWebGL.create(FlagdemoPage.canvas()) ? 1 : 0; });
+EM_JS(void, flagdemo_page_destroy_gl_context, (), { FlagdemoWebGL.destroy(); });
+EM_JS(int, flagdemo_page_observe_frame, (int frameNumber), {
+  return FlagdemoPage.observeFrame(frameNumber, FlagdemoWebGL.gl) ? 1 : 0;
+});
+EM_JS(int, flagdemo_page_gl_record_frames, (), { return FlagdemoPage.glRecordFrames(); });
+EM_JS(void, flagdemo_page_deliver_gl_transcript, (const char* text), {
+  FlagdemoPage.deliverGlTranscript(UTF8ToString(text));
+});
+EM_JS(void, flagdemo_page_end, (), { FlagdemoPage.end(); });
+// clang-format on
+
+namespace weblayer {
+namespace page {
+
+void SetTitle(const char* title) { flagdemo_page_set_title(title); }
+void SetCanvas(int width, int height, bool visible) { flagdemo_page_set_canvas(width, height, visible); }
+bool FullscreenAvailable() { return flagdemo_page_fullscreen_available() != 0; }
+void RequestFullscreen() { flagdemo_page_request_fullscreen(); }
+void LeaveFullscreen() { flagdemo_page_leave_fullscreen(); }
+void MessageBox(const char* caption, const char* text) { flagdemo_page_message_box(caption, text); }
+void NextFrame() { flagdemo_page_next_frame(); }
+void WaitForEvent() { flagdemo_page_wait_for_event(); }
+bool CreateGlContext() { return flagdemo_page_create_gl_context() != 0; }
+void DestroyGlContext() { flagdemo_page_destroy_gl_context(); }
+bool ObserveFrame(int frameNumber) { return flagdemo_page_observe_frame(frameNumber) != 0; }
+int GlRecordFrames() { return flagdemo_page_gl_record_frames(); }
+void DeliverGlTranscript(const char* text) { flagdemo_page_deliver_gl_transcript(text); }
+void End() { flagdemo_page_end(); }
+
+}  // namespace page
+}  // namespace weblayer

@@ -1,0 +1,41 @@
+// The page as the web layer sees it: calls into page.js. Internal to
+// platform/web.
+#pragma once
+
+namespace weblayer {
+namespace page {
+
+void SetTitle(const char* title);
+// The canvas is the window: sized to it, hidden until it is shown.
+void SetCanvas(int width, int height, bool visible);
+
+// Full screen may only start on a user gesture: the request waits for the
+// first click or key. Leaving also drops a request still waiting.
+bool FullscreenAvailable();
+void RequestFullscreen();
+void LeaveFullscreen();
+
+// Waits until the user dismisses the in-page box.
+void MessageBox(const char* caption, const char* text);
+
+// Presents what was drawn and waits for the next frame of the page's
+// pacing: the display's animation frames, or a message-channel turn when
+// the page asks for frames back to back.
+void NextFrame();
+// Waits until an event has been queued (or a short while has passed).
+void WaitForEvent();
+
+bool CreateGlContext();
+void DestroyGlContext();
+
+// Test hooks, set by a page before the program starts. ObserveFrame
+// returns true when the observer asks the run to end.
+bool ObserveFrame(int frameNumber);
+int GlRecordFrames();
+void DeliverGlTranscript(const char* text);
+
+// Stops delivering events: the run is over.
+void End();
+
+}  // namespace page
+}  // namespace weblayer

@@ -1,0 +1,31 @@
+// What the GL subset asks of WebGL 2. The page implements it
+// (webgl2_backend.cpp over webgl2.js); the GL subset's tests record it.
+// Everything here works on the context that wglMakeCurrent made current.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+namespace webgl {
+namespace backend {
+
+// Floats per vertex that Draw takes: clip coordinates x, y, z, w, then s, t.
+constexpr int kFloatsPerVertex = 6;
+
+void Clear(bool color, bool depth, const float rgba[4], float clearDepth);
+void SetViewport(int x, int y, int width, int height);
+void SetDepthTest(bool enabled, unsigned func);
+
+// Texture objects of the backend, numbered from 1.
+unsigned CreateTexture();
+// RGB bytes, rows starting at multiples of 4; null leaves the image undefined.
+void TextureImage(unsigned texture, int width, int height, const uint8_t* pixels, size_t size);
+void TextureFilters(unsigned texture, unsigned minFilter, unsigned magFilter);
+
+// One upload, then the triangles followed by the lines: vertices holds
+// (triangleVertices + lineVertices) × kFloatsPerVertex floats. texture 0
+// draws untextured (white, the current colour that is never changed).
+void Draw(const float* vertices, int triangleVertices, int lineVertices, unsigned texture);
+
+}  // namespace backend
+}  // namespace webgl

@@ -1,0 +1,235 @@
+// The web GL subset against GL's definitions, where its arithmetic can go
+// wrong: the rotation and perspective matrices, the order in which matrices
+// compose, the viewport transform, each polygon's facing and with it its
+// polygon mode, and clipping at the near plane.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "platform/web/gl_math.h"
+#include "platform/web/gl_subset.h"
+#include "platform/win32.h"
+#include "web/recording_backend.h"
+
+namespace {
+
+using webgl::Matrix;
+using webgl::Vec4;
+
+constexpr double kPi = 3.14159265358979323846;
+
+float At(const Matrix& m, int row, int column) { return m.m[column * 4 + row]; }
+
+class GlSubset : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    recording_backend::Reset();
+    webgl::SetFailureHandler([](const std::string& message) { throw std::runtime_error(message); });
+    webgl::ResetContext(640, 480);
+    webgl::SetCurrent(true);
+  }
+  void TearDown() override { webgl::SetCurrent(false); }
+
+  // One quad through the program's own path; returns the draw it made.
+  static recording_backend::Draw DrawQuad(const float (*corners)[3]) {
+    glBegin(GL_QUADS);
+    for (int i = 0; i < 4; ++i) glVertex3f(corners[i][0], corners[i][1], corners[i][2]);
+    glEnd();
+    const auto& draws = recording_backend::log().draws;
+    return draws.empty() ? recording_backend::Draw{} : draws.back();
+  }
+
+  static std::string FailureOf(void (*call)()) {
+    try {
+      call();
+    } catch (const std::runtime_error& e) {
+      return e.what();
+    }
+    return "";
+  }
+};
+
+TEST(GlMath, RotationIsTheAxisAngleMatrixOfTheNormalisedAxis) {
+  struct Case {
+    float angle, x, y, z;
+  };
+  const Case cases[] = {{90, 0, 0, 1}, {30, 1, 0, 0}, {-45, 0, 2, 0}, {123.4f, 1, 2, 3}, {0.3f, 1, 0, 0}};
+  for (const Case& c : cases) {
+    const double length = std::sqrt(double(c.x) * c.x + double(c.y) * c.y + double(c.z) * c.z);
+    const double u[3] = {c.x / length, c.y / length, c.z / length};
+    const double a = c.angle * kPi / 180.0, cs = std::cos(a), sn = std::sin(a);
+    const Matrix m = webgl::Rotation(c.angle, c.x, c.y, c.z);
+    for (int r = 0; r < 3; ++r)
+      for (int col = 0; col < 3; ++col) {
+        // R = cos·I + sin·[u]× + (1 − cos)·u uᵀ
+        double expected = (1 - cs) * u[r] * u[col] + (r == col ? cs : 0);
+        const int k = 3 - r - col;
+        if (r != col) expected += ((col - r + 3) % 3 == 1 ? -1 : 1) * sn * u[k];
+        EXPECT_EQ(At(m, r, col), static_cast<float>(expected))
+            << "angle " << c.angle << " element " << r << "," << col;
+      }
+    EXPECT_EQ(At(m, 3, 3), 1.0f);
+  }
+  // A quarter turn about z takes x to y, counter-clockwise.
+  const Vec4 turned = webgl::Transform(webgl::Rotation(90, 0, 0, 1), Vec4{1, 0, 0, 1});
+  EXPECT_NEAR(turned.x, 0, 1e-7);
+  EXPECT_EQ(turned.y, 1.0f);
+  // No turn is exactly no turn, as the program's first frame draws it.
+  const Matrix none = webgl::Rotation(0, 1, 0, 0);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(none.m[i], webgl::Identity().m[i]);
+}
+
+TEST(GlMath, PerspectiveIsGluPerspectivesMatrixAndLeavesDegenerateCallsAlone) {
+  Matrix m;
+  const double near = static_cast<double>(0.1f), far = 100.0, aspect = 640.0 / 480.0;
+  ASSERT_TRUE(webgl::Perspective(45.0, aspect, near, far, &m));
+  const double f = 1.0 / std::tan(22.5 * kPi / 180.0);
+  EXPECT_FLOAT_EQ(At(m, 0, 0), static_cast<float>(f / aspect));
+  EXPECT_FLOAT_EQ(At(m, 1, 1), static_cast<float>(f));
+  EXPECT_EQ(At(m, 2, 2), static_cast<float>((far + near) / (near - far)));
+  EXPECT_EQ(At(m, 2, 3), static_cast<float>(2 * far * near / (near - far)));
+  EXPECT_EQ(At(m, 3, 2), -1.0f);
+  EXPECT_EQ(At(m, 3, 3), 0.0f);
+  // The near plane maps to depth −1 and the far plane to +1.
+  for (const double z : {near, far}) {
+    const Vec4 clip = webgl::Transform(m, Vec4{0, 0, static_cast<float>(-z), 1});
+    EXPECT_NEAR(clip.z / clip.w, z == near ? -1.0 : 1.0, 1e-5);
+  }
+  EXPECT_FALSE(webgl::Perspective(45.0, 0.0, near, far, &m));  // a 0 × 0 window
+  EXPECT_FALSE(webgl::Perspective(0.0, aspect, near, far, &m));
+  EXPECT_FALSE(webgl::Perspective(45.0, aspect, 1.0, 1.0, &m));
+}
+
+TEST(GlMath, ViewportMapsNormalisedCoordinatesOntoItsRectangle) {
+  const webgl::Viewport viewport{10, 20, 640, 480};
+  const auto lowLeft = webgl::ToWindow(Vec4{-2, -2, 0, 2}, viewport);
+  const auto highRight = webgl::ToWindow(Vec4{1, 1, 0, 1}, viewport);
+  const auto centre = webgl::ToWindow(Vec4{0, 0, 0.5f, 1}, viewport);
+  EXPECT_DOUBLE_EQ(lowLeft.x, 10);
+  EXPECT_DOUBLE_EQ(lowLeft.y, 20);
+  EXPECT_DOUBLE_EQ(highRight.x, 650);
+  EXPECT_DOUBLE_EQ(highRight.y, 500);
+  EXPECT_DOUBLE_EQ(centre.x, 330);
+  EXPECT_DOUBLE_EQ(centre.y, 260);
+}
+
+TEST_F(GlSubset, MatricesComposeAsGlMultipliesThemTranslationAfterRotation) {
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glTranslatef(1, 0, 0);
+  glRotatef(90, 0, 0, 1);
+  // The vertex is turned first, then moved: (1, 0) → (0, 1) → (1, 1).
+  const float quad[4][3] = {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}};
+  const auto draw = DrawQuad(quad);
+  ASSERT_GE(draw.vertices.size(), 4u);
+  EXPECT_NEAR(draw.vertices[0], 1, 1e-6);
+  EXPECT_NEAR(draw.vertices[1], 1, 1e-6);
+  EXPECT_EQ(draw.vertices[3], 1.0f);
+}
+
+// Seen from the front (+z towards the viewer), counter-clockwise is the
+// front face. The program's quads run clockwise: their back faces.
+TEST_F(GlSubset, FacingFollowsTheSignedAreaInWindowCoordinatesAndPicksThePolygonMode) {
+  const float counterClockwise[4][3] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+  const float clockwise[4][3] = {{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}};
+  struct Case {
+    const char* name;
+    const float (*quad)[3];
+    GLenum frontMode, backMode;
+    int triangles, lines;
+  };
+  const Case cases[] = {
+      {"ccw, front lines", counterClockwise, GL_LINE, GL_FILL, 0, 8},
+      {"cw, back filled", clockwise, GL_LINE, GL_FILL, 6, 0},
+      {"ccw, front filled", counterClockwise, GL_FILL, GL_LINE, 6, 0},
+      {"cw, back lines", clockwise, GL_FILL, GL_LINE, 0, 8},
+  };
+  for (const Case& c : cases) {
+    glPolygonMode(GL_BACK, c.backMode);
+    glPolygonMode(GL_FRONT, c.frontMode);
+    const auto draw = DrawQuad(c.quad);
+    EXPECT_EQ(draw.triangleVertices, c.triangles) << c.name;
+    EXPECT_EQ(draw.lineVertices, c.lines) << c.name;
+  }
+  // Turned half round about y, the clockwise quad shows its front.
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glPolygonMode(GL_FRONT, GL_LINE);
+  glRotatef(180, 0, 1, 0);
+  EXPECT_EQ(DrawQuad(clockwise).lineVertices, 8);
+}
+
+TEST_F(GlSubset, ProjectedFacingIsDecidedAfterClippingAtTheNearPlane) {
+  glMatrixMode(GL_PROJECTION);
+  gluPerspective(45.0, 640.0 / 480.0, 0.1, 100.0);
+  glMatrixMode(GL_MODELVIEW);
+  // A floor below the eye that runs from in front of the viewer to behind
+  // it; counter-clockwise seen from below, so the viewer sees its back.
+  // Projected without clipping, the vertices behind the eye would turn its
+  // area's sign.
+  const float reaching[4][3] = {{-1, -1, -5}, {1, -1, -5}, {1, -0.5f, 5}, {-1, -0.5f, 5}};
+  glPolygonMode(GL_FRONT, GL_LINE);
+  glPolygonMode(GL_BACK, GL_FILL);
+  const auto filled = DrawQuad(reaching);
+  // Clipped to four vertices: two triangles.
+  EXPECT_EQ(filled.triangleVertices, 6);
+  EXPECT_EQ(filled.lineVertices, 0);
+  for (size_t v = 0; v < filled.vertices.size(); v += 6)
+    EXPECT_GE(filled.vertices[v + 2], -filled.vertices[v + 3] * (1 + 1e-6f)) << "vertex " << v / 6;
+  // As outlines: two edges whole or cut short, one cut short, and none
+  // along the near plane, where clipping made the edge.
+  glPolygonMode(GL_BACK, GL_LINE);
+  const auto outlined = DrawQuad(reaching);
+  EXPECT_EQ(outlined.triangleVertices, 0);
+  EXPECT_EQ(outlined.lineVertices, 6);
+}
+
+TEST_F(GlSubset, AFrameOfQuadsIsOneUploadWithTheirTexture) {
+  glEnable(GL_TEXTURE_2D);
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  const unsigned char pixels[12 * 2] = {};
+  glTexImage2D(GL_TEXTURE_2D, 0, 3, 3, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+  const float quad[4][3] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}};
+  // GL's default minification filter wants mipmaps: the texture is not
+  // complete and GL draws as if texturing were off.
+  EXPECT_EQ(DrawQuad(quad).texture, 0u);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glBegin(GL_QUADS);
+  for (int q = 0; q < 1936; ++q)
+    for (int i = 0; i < 4; ++i) glVertex3f(quad[i][0], quad[i][1], quad[i][2]);
+  glEnd();
+  const auto& log = recording_backend::log();
+  ASSERT_EQ(log.draws.size(), 2u);
+  EXPECT_EQ(log.draws[1].triangleVertices, 1936 * 6);
+  EXPECT_NE(log.draws[1].texture, 0u);
+  // Rows of 3 RGB pixels padded to 12 bytes: unpack alignment 4.
+  ASSERT_EQ(log.uploads.size(), 1u);
+  EXPECT_EQ(log.uploads[0].size, 24u);
+}
+
+TEST_F(GlSubset, WhatItDoesNotImplementFailsLoudlyByName) {
+  EXPECT_EQ(FailureOf([] { glBegin(GL_TRIANGLES); }),
+            "gl layer: glBegin: unsupported primitive other than GL_QUADS");
+  EXPECT_EQ(FailureOf([] { glEnable(GL_LIGHTING); }),
+            "gl layer: glEnable: unsupported capability other than GL_TEXTURE_2D and GL_DEPTH_TEST");
+  EXPECT_EQ(FailureOf([] { glPolygonMode(GL_FRONT, GL_POINT); }),
+            "gl layer: glPolygonMode: unsupported mode other than GL_FILL and GL_LINE");
+  EXPECT_EQ(FailureOf([] {
+              glBegin(GL_QUADS);
+              glClear(GL_COLOR_BUFFER_BIT);
+            }),
+            "gl layer: glClear: unsupported call between glBegin and glEnd");
+}
+
+TEST_F(GlSubset, CallsWithoutACurrentContextDoNothing) {
+  webgl::SetCurrent(false);
+  glViewport(0, 0, 10, 10);
+  glClear(GL_COLOR_BUFFER_BIT);
+  EXPECT_EQ(recording_backend::log().viewportCalls, 0);
+  EXPECT_EQ(recording_backend::log().clears, 0);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#include "web/recording_backend.h"
+
+#include "platform/web/webgl2_backend.h"
+
+namespace recording_backend {
+
+Log& log() {
+  static Log l;
+  return l;
+}
+
+void Reset() { log() = Log{}; }
+
+}  // namespace recording_backend
+
+namespace webgl {
+namespace backend {
+
+using recording_backend::log;
+
+void Clear(bool, bool, const float*, float) { ++log().clears; }
+
+void SetViewport(int x, int y, int width, int height) {
+  ++log().viewportCalls;
+  log().viewport[0] = x;
+  log().viewport[1] = y;
+  log().viewport[2] = width;
+  log().viewport[3] = height;
+}
+
+void SetDepthTest(bool, unsigned) {}
+
+unsigned CreateTexture() { return ++log().texturesCreated; }
+
+void TextureImage(unsigned texture, int width, int height, const uint8_t*, size_t size) {
+  log().uploads.push_back({texture, width, height, size});
+}
+
+void TextureFilters(unsigned, unsigned, unsigned) {}
+
+void Draw(const float* vertices, int triangleVertices, int lineVertices, unsigned texture) {
+  recording_backend::Draw d;
+  d.vertices.assign(vertices, vertices + (triangleVertices + lineVertices) * kFloatsPerVertex);
+  d.triangleVertices = triangleVertices;
+  d.lineVertices = lineVertices;
+  d.texture = texture;
+  log().draws.push_back(d);
+}
+
+}  // namespace backend
+}  // namespace webgl

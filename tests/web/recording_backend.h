@@ -1,0 +1,33 @@
+// The GL subset's backend for its tests: every call kept, nothing drawn.
+#pragma once
+
+#include <vector>
+
+namespace recording_backend {
+
+struct Draw {
+  std::vector<float> vertices;  // as the subset passed them
+  int triangleVertices = 0;
+  int lineVertices = 0;
+  unsigned texture = 0;
+};
+
+struct Upload {
+  unsigned texture = 0;
+  int width = 0, height = 0;
+  size_t size = 0;
+};
+
+struct Log {
+  std::vector<Draw> draws;
+  std::vector<Upload> uploads;
+  int clears = 0;
+  int viewportCalls = 0;
+  int viewport[4] = {};
+  unsigned texturesCreated = 0;
+};
+
+Log& log();
+void Reset();
+
+}  // namespace recording_backend
