@@ -4,8 +4,10 @@
 //   flagdemoFramePacing: 'animation' (the default) or 'message', frames
 //     back to back on message-channel turns, for runs that must not depend
 //     on the display's animation frames;
-//   flagdemoOnFrame(frameNumber, gl): called before each frame is
-//     presented; returning true ends the run (the window gets WM_CLOSE);
+//   flagdemoOnFrame(frameNumber, gl, busyMs): called before each frame is
+//     presented, with the time the program ran since its previous frame was
+//     presented (its loop, the scene and the GL layer); returning true ends
+//     the run (the window gets WM_CLOSE);
 //   flagdemoRecordGlFrames, flagdemoOnGlTranscript(text): the GL calls of
 //     set-up and of that many frames, as text.
 var FlagdemoPage = {
@@ -14,6 +16,7 @@ var FlagdemoPage = {
   eventWaiters: [],
   channel: null,
   channelWaiters: [],
+  busySince: 0,
 
   canvas: function() { return Module['canvas']; },
 
@@ -84,6 +87,12 @@ var FlagdemoPage = {
 
   nextFrame: function() {
     var self = this;
+    var resume = function(resolve) {
+      return function() {
+        self.busySince = performance.now();
+        resolve();
+      };
+    };
     if (Module['flagdemoFramePacing'] === 'message') {
       if (!this.channel) {
         this.channel = new MessageChannel();
@@ -94,11 +103,11 @@ var FlagdemoPage = {
         };
       }
       return new Promise(function(resolve) {
-        self.channelWaiters.push(resolve);
+        self.channelWaiters.push(resume(resolve));
         self.channel.port2.postMessage(0);
       });
     }
-    return new Promise(function(resolve) { requestAnimationFrame(function() { resolve(); }); });
+    return new Promise(function(resolve) { requestAnimationFrame(resume(resolve)); });
   },
 
   // A hidden page gets no animation frames; the timeout keeps a waiting
@@ -119,7 +128,9 @@ var FlagdemoPage = {
 
   observeFrame: function(frameNumber, gl) {
     var observer = Module['flagdemoOnFrame'];
-    return observer ? !!observer(frameNumber, gl) : false;
+    if (!observer) return false;
+    var busy = this.busySince ? performance.now() - this.busySince : 0;
+    return !!observer(frameNumber, gl, busy);
   },
 
   glRecordFrames: function() { return Module['flagdemoRecordGlFrames'] | 0; },
