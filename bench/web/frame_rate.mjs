@@ -1,8 +1,10 @@
 // The web build's frame rate beside the limit, in headless chromium: the
 // program's page and reference.html, the same flag straight on WebGL 2,
 // in alternating runs, both paced on message-channel turns (a headless
-// browser's animation frames would cap both alike). Also the time the
-// program's page runs per frame (its loop, the scene and the GL layer).
+// browser's animation frames would cap both alike) and both finishing each
+// frame on the GPU before the next, by reading a pixel (or the page would
+// only measure how fast it queues commands). Also the time each page runs per frame before that
+// wait: for the program, its loop, the scene and the GL layer.
 //
 //   node bench/web/frame_rate.mjs <build/web/bin> [rounds] [seconds]
 import { copyFileSync, cpSync, mkdtempSync, rmSync } from 'node:fs';
@@ -31,36 +33,60 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const { server, url } = await startServer(root);
 const browser = await launchBrowser();
 
-// Frames and busy milliseconds over the measured window, after a second's
-// warm-up.
-async function measure(page, read) {
-  await sleep(1000);
-  const a = await page.evaluate(read);
-  const t0 = performance.now();
-  await sleep(seconds * 1000);
-  const b = await page.evaluate(read);
-  const elapsed = (performance.now() - t0) / 1000;
-  const frames = b.frames - a.frames;
-  return { fps: frames / elapsed, busyMs: (b.busy - a.busy) / frames };
+// In each page, before its scripts: window.benchWindow() gives the page a
+// function to call once a frame with that frame's busy milliseconds. It
+// counts frames by the page's own clock over `span` seconds after a second's
+// warm-up, leaves the result in window.benchResult and returns true once
+// there is one. (A page that draws back to back starves the DevTools
+// protocol, so the driver only collects the result.)
+function installWindow(span) {
+  window.benchWindow = () => {
+    let frames = 0, busy = 0, first = 0, start = 0, startFrames = 0, startBusy = 0;
+    return (frameBusy) => {
+      const now = performance.now();
+      ++frames;
+      busy += frameBusy;
+      if (!first) first = now;
+      if (!start && now - first >= 1000) {
+        start = now;
+        startFrames = frames;
+        startBusy = busy;
+      } else if (start && !window.benchResult && now - start >= span * 1000) {
+        const counted = frames - startFrames;
+        window.benchResult = { fps: counted / ((now - start) / 1000), busyMs: (busy - startBusy) / counted };
+      }
+      return !!window.benchResult;
+    };
+  };
+}
+
+// The program's page, finishing each frame as reference.html does.
+function programSettings() {
+  const measured = window.benchWindow();
+  const pixel = new Uint8Array(4);
+  window.flagdemoSettings = {
+    flagdemoFramePacing: 'message',
+    flagdemoOnFrame: (n, gl, busy) => {
+      gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+      return measured(busy);
+    },
+  };
+}
+
+async function measure(page) {
+  await page.waitForFunction(() => window.benchResult, { polling: 250, timeout: (seconds + 60) * 1000 });
+  return page.evaluate(() => window.benchResult);
 }
 
 const results = { program: [], reference: [] };
 try {
   for (let round = 0; round < rounds; ++round) {
-    const program = await openPage(browser, url + 'flagdemo.html', () => {
-      window.bench = { frames: 0, busy: 0 };
-      window.flagdemoSettings = {
-        flagdemoFramePacing: 'message',
-        flagdemoOnFrame: (n, gl, busy) => {
-          window.bench.frames = n;
-          window.bench.busy += busy;
-        },
-      };
-    });
-    results.program.push(await measure(program, () => window.bench));
+    const program = await openPage(browser, url + 'flagdemo.html',
+                                   `(${installWindow})(${seconds}); (${programSettings})();`);
+    results.program.push(await measure(program));
     await program.close();
-    const reference = await openPage(browser, url + 'reference.html');
-    results.reference.push(await measure(reference, () => window.reference));
+    const reference = await openPage(browser, url + 'reference.html', `(${installWindow})(${seconds});`);
+    results.reference.push(await measure(reference));
     await reference.close();
     const p = results.program.at(-1), r = results.reference.at(-1);
     console.log(`round ${round + 1}: program ${p.fps.toFixed(1)} fps (${p.busyMs.toFixed(3)} ms busy a frame), ` +

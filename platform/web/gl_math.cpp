@@ -21,6 +21,7 @@ ClipVertex Between(const ClipVertex& a, const ClipVertex& b, float t) {
   v.position.y = a.position.y + t * (b.position.y - a.position.y);
   v.position.z = a.position.z + t * (b.position.z - a.position.z);
   v.position.w = a.position.w + t * (b.position.w - a.position.w);
+  for (int i = 0; i < 3; ++i) v.object[i] = a.object[i] + t * (b.object[i] - a.object[i]);
   v.s = a.s + t * (b.s - a.s);
   v.t = a.t + t * (b.t - a.t);
   v.edge = a.edge;

@@ -40,11 +40,15 @@ struct WindowPoint {
 };
 WindowPoint ToWindow(const Vec4& clip, const Viewport& viewport);
 
-// A vertex in clip coordinates with its texture coordinates. edge: whether
-// the edge from this vertex to the next one is a boundary edge of the
-// original polygon (edges made by clipping are not drawn as lines).
+// A vertex in clip coordinates, with the object coordinates it came from
+// and its texture coordinates. edge: whether the edge from this vertex to
+// the next one is a boundary edge of the original polygon (edges made by
+// clipping are not drawn as lines). A vertex made by clipping interpolates
+// all of them alike: the transform is linear, so its object coordinates map
+// to its clip coordinates.
 struct ClipVertex {
   Vec4 position;
+  float object[3];
   float s, t;
   bool edge;
 };

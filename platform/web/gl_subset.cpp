@@ -83,7 +83,7 @@ void OutsideBeginEnd(const char* function) {
 Texture& TextureObject(GLuint name) { return g_context.textures[name]; }
 
 void Put(std::vector<float>& out, const ClipVertex& v) {
-  out.insert(out.end(), {v.position.x, v.position.y, v.position.z, v.position.w, v.s, v.t});
+  out.insert(out.end(), {v.object[0], v.object[1], v.object[2], v.s, v.t});
 }
 
 bool InsideDepth(const Vec4& p) { return -p.w <= p.z && p.z <= p.w; }
@@ -139,7 +139,7 @@ void Flush() {
     if (TextureComplete(bound)) texture = bound.backend;
   }
   c.triangles.insert(c.triangles.end(), c.lines.begin(), c.lines.end());
-  backend::Draw(c.triangles.data(), triangleVertices, lineVertices, texture);
+  backend::Draw(c.triangles.data(), triangleVertices, lineVertices, c.combined.m, texture);
   c.triangles.clear();
   c.lines.clear();
 }
@@ -158,6 +158,7 @@ void SetFailureHandler(FailureHandler handler) { g_failureHandler = handler; }
 
 void ResetContext(int drawableWidth, int drawableHeight) {
   g_context = Context{};
+  backend::NewContext();
   g_context.viewport = Viewport{0, 0, drawableWidth, drawableHeight};
 }
 
@@ -194,6 +195,9 @@ void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
   if (!c.inside) Unsupported("glVertex3f", "vertex outside glBegin/glEnd");
   ClipVertex& v = c.quad[c.quadCount++];
   v.position = Transform(c.combined, Vec4{x, y, z, 1.0f});
+  v.object[0] = x;
+  v.object[1] = y;
+  v.object[2] = z;
   v.s = c.s;
   v.t = c.t;
   v.edge = true;

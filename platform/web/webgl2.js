@@ -7,6 +7,7 @@ var FlagdemoWebGL = {
   buffer: null,
   textures: [null],
   texturedLocation: null,
+  transformLocation: null,
 
   // Called by wglCreateContext. The pixel format asks for a depth buffer
   // and double buffering; alpha is not shown, so the canvas is opaque.
@@ -17,8 +18,8 @@ var FlagdemoWebGL = {
     });
     if (!gl) return false;
     var vertexSource = '#version 300 es\n' +
-      'in vec4 position;\nin vec2 texcoord;\nout vec2 uv;\n' +
-      'void main() { gl_Position = position; uv = texcoord; }\n';
+      'in vec3 position;\nin vec2 texcoord;\nuniform mat4 transform;\nout vec2 uv;\n' +
+      'void main() { gl_Position = transform * vec4(position, 1.0); uv = texcoord; }\n';
     var fragmentSource = '#version 300 es\nprecision highp float;\n' +
       'in vec2 uv;\nuniform sampler2D flagTexture;\nuniform bool textured;\n' +
       'out vec4 colour;\n' +
@@ -42,12 +43,13 @@ var FlagdemoWebGL = {
     gl.useProgram(program);
     gl.uniform1i(gl.getUniformLocation(program, 'flagTexture'), 0);
     this.texturedLocation = gl.getUniformLocation(program, 'textured');
+    this.transformLocation = gl.getUniformLocation(program, 'transform');
     var buffer = gl.createBuffer();
     gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
     gl.enableVertexAttribArray(0);
     gl.enableVertexAttribArray(1);
-    gl.vertexAttribPointer(0, 4, gl.FLOAT, false, 24, 0);
-    gl.vertexAttribPointer(1, 2, gl.FLOAT, false, 24, 16);
+    gl.vertexAttribPointer(0, 3, gl.FLOAT, false, 20, 0);
+    gl.vertexAttribPointer(1, 2, gl.FLOAT, false, 20, 12);
     // GL's default unpack alignment, which WebGL shares.
     gl.pixelStorei(gl.UNPACK_ALIGNMENT, 4);
     this.gl = gl;
@@ -105,9 +107,11 @@ var FlagdemoWebGL = {
     gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, magFilter);
   },
 
-  draw: function(vertices, triangleVertices, lineVertices, texture) {
+  // vertices is null when the buffer already holds them.
+  draw: function(vertices, triangleVertices, lineVertices, transform, texture) {
     var gl = this.gl;
-    gl.bufferData(gl.ARRAY_BUFFER, vertices, gl.STREAM_DRAW);
+    if (vertices) gl.bufferData(gl.ARRAY_BUFFER, vertices, gl.STREAM_DRAW);
+    gl.uniformMatrix4fv(this.transformLocation, false, transform);
     gl.uniform1i(this.texturedLocation, texture ? 1 : 0);
     gl.bindTexture(gl.TEXTURE_2D, texture ? this.textures[texture] : null);
     if (triangleVertices) gl.drawArrays(gl.TRIANGLES, 0, triangleVertices);

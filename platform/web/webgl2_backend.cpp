@@ -3,6 +3,9 @@
 
 #include <emscripten.h>
 
+#include <cstring>
+#include <vector>
+
 // clang-format off
 EM_JS(void, flagdemo_webgl_clear, (int color, int depth, const float* rgba, float clearDepth), {
   FlagdemoWebGL.clear(color, depth, HEAPF32.subarray(rgba >> 2, (rgba >> 2) + 4), clearDepth);
@@ -22,13 +25,22 @@ EM_JS(void, flagdemo_webgl_texture_image, (unsigned id, int width, int height, c
 EM_JS(void, flagdemo_webgl_texture_filters, (unsigned id, unsigned minFilter, unsigned magFilter), {
   FlagdemoWebGL.textureFilters(id, minFilter, magFilter);
 });
-EM_JS(void, flagdemo_webgl_draw, (const float* vertices, int floats, int triangleVertices, int lineVertices, unsigned texture), {
-  FlagdemoWebGL.draw(HEAPF32.subarray(vertices >> 2, (vertices >> 2) + floats), triangleVertices, lineVertices, texture);
+EM_JS(void, flagdemo_webgl_draw, (const float* vertices, int floats, int upload, int triangleVertices, int lineVertices, const float* transform, unsigned texture), {
+  FlagdemoWebGL.draw(upload ? HEAPF32.subarray(vertices >> 2, (vertices >> 2) + floats) : null,
+                     triangleVertices, lineVertices, HEAPF32.subarray(transform >> 2, (transform >> 2) + 16), texture);
 });
 // clang-format on
 
 namespace webgl {
 namespace backend {
+namespace {
+
+// What the vertex buffer holds now; dropped with the context.
+std::vector<float> g_uploaded;
+
+}  // namespace
+
+void NewContext() { g_uploaded.clear(); }
 
 void Clear(bool color, bool depth, const float rgba[4], float clearDepth) {
   flagdemo_webgl_clear(color, depth, rgba, clearDepth);
@@ -42,9 +54,14 @@ void TextureImage(unsigned texture, int width, int height, const uint8_t* pixels
 void TextureFilters(unsigned texture, unsigned minFilter, unsigned magFilter) {
   flagdemo_webgl_texture_filters(texture, minFilter, magFilter);
 }
-void Draw(const float* vertices, int triangleVertices, int lineVertices, unsigned texture) {
-  flagdemo_webgl_draw(vertices, (triangleVertices + lineVertices) * kFloatsPerVertex,
-                      triangleVertices, lineVertices, texture);
+void Draw(const float* vertices, int triangleVertices, int lineVertices, const float transform[16],
+          unsigned texture) {
+  const size_t floats = static_cast<size_t>(triangleVertices + lineVertices) * kFloatsPerVertex;
+  const bool same = g_uploaded.size() == floats &&
+                    std::memcmp(g_uploaded.data(), vertices, floats * sizeof(float)) == 0;
+  if (!same) g_uploaded.assign(vertices, vertices + floats);
+  flagdemo_webgl_draw(vertices, static_cast<int>(floats), same ? 0 : 1, triangleVertices,
+                      lineVertices, transform, texture);
 }
 
 }  // namespace backend

@@ -9,9 +9,11 @@
 namespace webgl {
 namespace backend {
 
-// Floats per vertex that Draw takes: clip coordinates x, y, z, w, then s, t.
-constexpr int kFloatsPerVertex = 6;
+// Floats per vertex that Draw takes: object coordinates x, y, z, then s, t.
+constexpr int kFloatsPerVertex = 5;
 
+// A new rendering context: its vertex buffer holds nothing yet.
+void NewContext();
 void Clear(bool color, bool depth, const float rgba[4], float clearDepth);
 void SetViewport(int x, int y, int width, int height);
 void SetDepthTest(bool enabled, unsigned func);
@@ -22,10 +24,13 @@ unsigned CreateTexture();
 void TextureImage(unsigned texture, int width, int height, const uint8_t* pixels, size_t size);
 void TextureFilters(unsigned texture, unsigned minFilter, unsigned magFilter);
 
-// One upload, then the triangles followed by the lines: vertices holds
-// (triangleVertices + lineVertices) × kFloatsPerVertex floats. texture 0
-// draws untextured (white, the current colour that is never changed).
-void Draw(const float* vertices, int triangleVertices, int lineVertices, unsigned texture);
+// The triangles, then the lines, each vertex taken to clip coordinates by
+// transform (column-major): vertices holds (triangleVertices + lineVertices)
+// × kFloatsPerVertex floats, uploaded only when they differ from the last
+// draw's (the program sends the same flag again every other frame). texture
+// 0 draws untextured (white, the current colour that is never changed).
+void Draw(const float* vertices, int triangleVertices, int lineVertices, const float transform[16],
+          unsigned texture);
 
 }  // namespace backend
 }  // namespace webgl

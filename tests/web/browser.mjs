@@ -49,9 +49,9 @@ export async function launchBrowser() {
 }
 
 // A page at the window's size (a headless window's viewport is smaller than
-// its --window-size). setup(argument) runs in the page before any of its
-// scripts and may set window.flagdemoSettings, which the page's shell gives
-// the program's Module.
+// its --window-size). setup(argument) (or setup, a script) runs in the page
+// before any of its scripts and may set window.flagdemoSettings, which the
+// page's shell gives the program's Module.
 export async function openPage(browser, url, setup, argument) {
   const page = await browser.newPage();
   await page.setViewport({ width: 800, height: 600 });
@@ -59,7 +59,8 @@ export async function openPage(browser, url, setup, argument) {
   page.on('requestfailed', r => messages.push('failed ' + r.url())); page.on('response', r => { if (r.status() >= 400) messages.push('status ' + r.status() + ' ' + r.url()); });
   page.on('console', (message) => messages.push(message.text()));
   page.on('pageerror', (error) => messages.push(String(error)));
-  if (setup) await page.evaluateOnNewDocument(setup, argument);
+  if (typeof setup === "string") await page.evaluateOnNewDocument(setup);
+  else if (setup) await page.evaluateOnNewDocument(setup, argument);
   await page.goto(url);
   page.flagdemoMessages = messages;
   return page;

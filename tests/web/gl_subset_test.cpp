@@ -41,6 +41,14 @@ class GlSubset : public ::testing::Test {
     return draws.empty() ? recording_backend::Draw{} : draws.back();
   }
 
+  // Vertex v of a draw in clip coordinates, as the GPU will place it.
+  static Vec4 ClipOf(const recording_backend::Draw& draw, int v) {
+    const float* p = &draw.vertices[v * 5];
+    Matrix m;
+    for (int i = 0; i < 16; ++i) m.m[i] = draw.transform[i];
+    return webgl::Transform(m, Vec4{p[0], p[1], p[2], 1.0f});
+  }
+
   static std::string FailureOf(void (*call)()) {
     try {
       call();
@@ -123,10 +131,11 @@ TEST_F(GlSubset, MatricesComposeAsGlMultipliesThemTranslationAfterRotation) {
   // The vertex is turned first, then moved: (1, 0) → (0, 1) → (1, 1).
   const float quad[4][3] = {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}};
   const auto draw = DrawQuad(quad);
-  ASSERT_GE(draw.vertices.size(), 4u);
-  EXPECT_NEAR(draw.vertices[0], 1, 1e-6);
-  EXPECT_NEAR(draw.vertices[1], 1, 1e-6);
-  EXPECT_EQ(draw.vertices[3], 1.0f);
+  ASSERT_GE(draw.vertices.size(), 5u);
+  const Vec4 clip = ClipOf(draw, 0);
+  EXPECT_NEAR(clip.x, 1, 1e-6);
+  EXPECT_NEAR(clip.y, 1, 1e-6);
+  EXPECT_EQ(clip.w, 1.0f);
 }
 
 // Seen from the front (+z towards the viewer), counter-clockwise is the
@@ -175,8 +184,10 @@ TEST_F(GlSubset, ProjectedFacingIsDecidedAfterClippingAtTheNearPlane) {
   // Clipped to four vertices: two triangles.
   EXPECT_EQ(filled.triangleVertices, 6);
   EXPECT_EQ(filled.lineVertices, 0);
-  for (size_t v = 0; v < filled.vertices.size(); v += 6)
-    EXPECT_GE(filled.vertices[v + 2], -filled.vertices[v + 3] * (1 + 1e-6f)) << "vertex " << v / 6;
+  for (int v = 0; v < filled.triangleVertices; ++v) {
+    const Vec4 clip = ClipOf(filled, v);
+    EXPECT_GE(clip.z, -clip.w * (1 + 1e-5f)) << "vertex " << v;
+  }
   // As outlines: two edges whole or cut short, one cut short, and none
   // along the near plane, where clipping made the edge.
   glPolygonMode(GL_BACK, GL_LINE);

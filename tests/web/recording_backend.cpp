@@ -2,6 +2,8 @@
 
 #include "platform/web/webgl2_backend.h"
 
+#include <cstdint>
+
 namespace recording_backend {
 
 Log& log() {
@@ -17,6 +19,8 @@ namespace webgl {
 namespace backend {
 
 using recording_backend::log;
+
+void NewContext() {}
 
 void Clear(bool, bool, const float*, float) { ++log().clears; }
 
@@ -38,8 +42,10 @@ void TextureImage(unsigned texture, int width, int height, const uint8_t*, size_
 
 void TextureFilters(unsigned, unsigned, unsigned) {}
 
-void Draw(const float* vertices, int triangleVertices, int lineVertices, unsigned texture) {
+void Draw(const float* vertices, int triangleVertices, int lineVertices, const float transform[16],
+          unsigned texture) {
   recording_backend::Draw d;
+  for (int i = 0; i < 16; ++i) d.transform[i] = transform[i];
   d.vertices.assign(vertices, vertices + (triangleVertices + lineVertices) * kFloatsPerVertex);
   d.triangleVertices = triangleVertices;
   d.lineVertices = lineVertices;

@@ -1,12 +1,14 @@
 // The GL subset's backend for its tests: every call kept, nothing drawn.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace recording_backend {
 
 struct Draw {
   std::vector<float> vertices;  // as the subset passed them
+  float transform[16] = {};
   int triangleVertices = 0;
   int lineVertices = 0;
   unsigned texture = 0;
