@@ -141,7 +141,7 @@ double SignedArea2(const WindowPoint* p, int count) {
   double sum = 0.0;
   for (int i = 0; i < count; ++i) {
     const WindowPoint& a = p[i];
-    const WindowPoint& b = p[(i + 1) % count];
+    const WindowPoint& b = p[i + 1 < count ? i + 1 : 0];
     sum += a.x * b.y - b.x * a.y;
   }
   return sum;

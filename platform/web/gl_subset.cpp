@@ -3,6 +3,7 @@
 // area in window coordinates; WebGL then only rasterises what it is given.
 #include "platform/web/gl_subset.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -25,6 +26,22 @@ FailureHandler g_failureHandler = nullptr;
   std::fflush(stderr);
   std::abort();
 }
+
+// Vertices for the backend, kFloatsPerVertex floats each. Its storage only
+// grows, so that a frame of quads costs no allocation and no clearing.
+struct VertexBuffer {
+  std::vector<float> storage;
+  size_t used = 0;
+
+  float* Append() {
+    if (used + backend::kFloatsPerVertex > storage.size())
+      storage.resize(std::max<size_t>(storage.size() * 2, 4096));
+    float* p = storage.data() + used;
+    used += backend::kFloatsPerVertex;
+    return p;
+  }
+  int Vertices() const { return static_cast<int>(used / backend::kFloatsPerVertex); }
+};
 
 struct Texture {
   unsigned backend = 0;  // created on first bind
@@ -58,8 +75,8 @@ struct Context {
   Matrix combined = Identity();
   ClipVertex quad[4];
   int quadCount = 0;
-  std::vector<float> triangles;
-  std::vector<float> lines;
+  VertexBuffer triangles;
+  VertexBuffer lines;
 };
 
 Context g_context;
@@ -82,19 +99,36 @@ void OutsideBeginEnd(const char* function) {
 
 Texture& TextureObject(GLuint name) { return g_context.textures[name]; }
 
-void Put(std::vector<float>& out, const ClipVertex& v) {
-  out.insert(out.end(), {v.object[0], v.object[1], v.object[2], v.s, v.t});
+void Put(VertexBuffer& out, const ClipVertex& v) {
+  float* p = out.Append();
+  p[0] = v.object[0];
+  p[1] = v.object[1];
+  p[2] = v.object[2];
+  p[3] = v.s;
+  p[4] = v.t;
 }
 
 bool InsideDepth(const Vec4& p) { return -p.w <= p.z && p.z <= p.w; }
 
-// One polygon, counter-clockwise front: its polygon mode decides whether it
-// becomes triangles or its edges become lines.
+// Whether a polygon is front-facing: counter-clockwise in window
+// coordinates. The viewport only scales the area (by a positive factor, or
+// by 0 when it is empty, which makes every polygon back-facing), so the sign
+// is read in normalised device coordinates.
+bool FrontFacing(const ClipVertex* v, int count) {
+  const Viewport& viewport = g_context.viewport;
+  if (viewport.width <= 0 || viewport.height <= 0) return false;
+  WindowPoint ndc[kMaxClippedVertices];
+  for (int i = 0; i < count; ++i) {
+    const double w = v[i].position.w;
+    ndc[i] = WindowPoint{v[i].position.x / w, v[i].position.y / w};
+  }
+  return SignedArea2(ndc, count) > 0;
+}
+
+// One polygon: its facing picks the polygon mode, which decides whether it
+// becomes triangles (a fan) or its edges become lines.
 void EmitPolygon(const ClipVertex* v, int count) {
-  WindowPoint window[kMaxClippedVertices];
-  for (int i = 0; i < count; ++i) window[i] = ToWindow(v[i].position, g_context.viewport);
-  const bool front = SignedArea2(window, count) > 0;
-  const GLenum mode = front ? g_context.frontMode : g_context.backMode;
+  const GLenum mode = FrontFacing(v, count) ? g_context.frontMode : g_context.backMode;
   if (mode == GL_FILL) {
     for (int i = 1; i + 1 < count; ++i) {
       Put(g_context.triangles, v[0]);
@@ -105,7 +139,7 @@ void EmitPolygon(const ClipVertex* v, int count) {
     for (int i = 0; i < count; ++i) {
       if (!v[i].edge) continue;
       Put(g_context.lines, v[i]);
-      Put(g_context.lines, v[(i + 1) % count]);
+      Put(g_context.lines, v[i + 1 < count ? i + 1 : 0]);
     }
   }
 }
@@ -129,8 +163,8 @@ bool TextureComplete(const Texture& texture) {
 
 void Flush() {
   Context& c = g_context;
-  const int triangleVertices = static_cast<int>(c.triangles.size()) / backend::kFloatsPerVertex;
-  const int lineVertices = static_cast<int>(c.lines.size()) / backend::kFloatsPerVertex;
+  const int triangleVertices = c.triangles.Vertices();
+  const int lineVertices = c.lines.Vertices();
   if (triangleVertices + lineVertices == 0) return;
   unsigned texture = 0;
   if (c.texturing) {
@@ -138,10 +172,13 @@ void Flush() {
     // GL draws as if texturing were off when the texture is incomplete.
     if (TextureComplete(bound)) texture = bound.backend;
   }
-  c.triangles.insert(c.triangles.end(), c.lines.begin(), c.lines.end());
-  backend::Draw(c.triangles.data(), triangleVertices, lineVertices, c.combined.m, texture);
-  c.triangles.clear();
-  c.lines.clear();
+  // The lines follow the triangles in the one upload.
+  for (int i = 0; i < lineVertices; ++i)
+    std::copy_n(c.lines.storage.data() + i * backend::kFloatsPerVertex, backend::kFloatsPerVertex,
+                c.triangles.Append());
+  backend::Draw(c.triangles.storage.data(), triangleVertices, lineVertices, c.combined.m, texture);
+  c.triangles.used = 0;
+  c.lines.used = 0;
 }
 
 bool IsDepthFunc(GLenum f) { return f >= GL_NEVER && f <= GL_ALWAYS; }
