@@ -26,6 +26,11 @@ web: deps
 serve: web
 	node tests/web/static_server.mjs build/web/bin
 
+# Frames a second of the page beside a minimal WebGL 2 page, in headless
+# chromium (docs/performance.md).
+bench-web: web web-tools
+	node bench/web/frame_rate.mjs build/web/bin
+
 # The browser tests' client, pinned in tests/web/package-lock.json.
 web-tools: deps
 	scripts/install-web-tools

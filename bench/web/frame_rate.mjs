@@ -19,7 +19,7 @@ if (!bin) {
   console.error('usage: frame_rate.mjs <build/web/bin> [rounds] [seconds]');
   process.exit(2);
 }
-const rounds = Number(roundsArg || 3);
+const rounds = Number(roundsArg || 5);
 const seconds = Number(secondsArg || 5);
 const here = path.dirname(fileURLToPath(import.meta.url));
 
@@ -99,8 +99,13 @@ try {
 }
 
 const mean = (list, key) => list.reduce((sum, x) => sum + x[key], 0) / list.length;
-const programFps = mean(results.program, 'fps');
-const referenceFps = mean(results.reference, 'fps');
-console.log(`program:   ${programFps.toFixed(1)} frames a second, ${mean(results.program, 'busyMs').toFixed(3)} ms busy a frame`);
-console.log(`reference: ${referenceFps.toFixed(1)} frames a second, ${mean(results.reference, 'busyMs').toFixed(3)} ms busy a frame`);
-console.log(`ratio:     ${(programFps / referenceFps).toFixed(3)} (goal: at least 0.95)`);
+// Each round's ratio of a program run to the reference run beside it; the
+// median is the figure, as other work on the machine slows single runs.
+const ratios = results.program.map((p, i) => p.fps / results.reference[i].fps).sort((a, b) => a - b);
+const median = ratios.length % 2 ? ratios[(ratios.length - 1) / 2]
+  : (ratios[ratios.length / 2 - 1] + ratios[ratios.length / 2]) / 2;
+console.log(`program:   ${mean(results.program, 'fps').toFixed(1)} frames a second, ` +
+            `${mean(results.program, 'busyMs').toFixed(3)} ms busy a frame`);
+console.log(`reference: ${mean(results.reference, 'fps').toFixed(1)} frames a second, ` +
+            `${mean(results.reference, 'busyMs').toFixed(3)} ms busy a frame`);
+console.log(`ratio:     median ${median.toFixed(3)} of ${ratios.map((r) => r.toFixed(3)).join(', ')} (goal: at least 0.95)`);
