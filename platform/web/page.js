@@ -165,8 +165,11 @@ var FlagdemoPage = {
     });
   },
 
+  // The window goes with the process, as on Windows; the page stays to
+  // say how the run ended.
   end: function() {
     this.ended = true;
+    this.canvas().style.visibility = 'hidden';
     this.wake();
   }
 };

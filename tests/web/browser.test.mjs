@@ -51,6 +51,17 @@ function keepFrames(wanted) {
     flagdemoFramePacing: 'message',
     flagdemoOnFrame: (n, gl) => {
       window.flagdemoTest.seen = n;
+      // The window as it stands while the program runs.
+      if (n === 1) {
+        const canvas = document.getElementById('canvas');
+        const box = canvas.getBoundingClientRect();
+        window.flagdemoTest.layout = {
+          width: canvas.width, height: canvas.height, left: box.left, top: box.top,
+          shownWidth: box.width, shownHeight: box.height,
+          visibility: getComputedStyle(canvas).visibility,
+          background: getComputedStyle(document.body).backgroundColor,
+        };
+      }
       if (wanted.includes(n)) {
         const pixels = new Uint8Array(gl.drawingBufferWidth * gl.drawingBufferHeight * 4);
         gl.readPixels(0, 0, gl.drawingBufferWidth, gl.drawingBufferHeight, gl.RGBA,
@@ -69,22 +80,16 @@ test('the page shows the program: its title, the 640 x 480 canvas at the top lef
   const page = await openPage(browser, url, keepFrames, [1, 1801]);
   const status = await waitForEnd(page);
   assert.equal(await page.title(), kTitle);
-  const layout = await page.evaluate(() => {
-    const canvas = document.getElementById('canvas');
-    const box = canvas.getBoundingClientRect();
-    return {
-      width: canvas.width, height: canvas.height, left: box.left, top: box.top,
-      shownWidth: box.width, shownHeight: box.height,
-      visibility: getComputedStyle(canvas).visibility,
-      background: getComputedStyle(document.body).backgroundColor,
-    };
-  });
+  const layout = await page.evaluate(() => window.flagdemoTest.layout);
   assert.deepEqual(layout, {
     width: 640, height: 480, left: 0, top: 0, shownWidth: 640, shownHeight: 480,
     visibility: 'visible', background: 'rgb(0, 0, 0)',
   });
-  // The observer's WM_CLOSE takes the program's own way out.
+  // The observer's WM_CLOSE takes the program's own way out, and the
+  // window goes with the run.
   assert.match(status, /^ended, exit code 1/);
+  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('canvas')).visibility),
+               'hidden');
   const frames = await page.evaluate(() => window.flagdemoTest.frames);
   for (const n of [1, 1801]) {
     assert.ok(frames[n], `frame ${n} was not presented`);
