@@ -146,6 +146,28 @@ test('a missing texture ends the run with exit code 1, the reason on the page an
   await page.close();
 });
 
+test('without WebGL 2 the program says so in an in-page box and ends once it is dismissed', async () => {
+  const page = await openPage(browser, url, () => {
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function(kind, ...rest) {
+      return kind === 'webgl2' ? null : getContext.call(this, kind, ...rest);
+    };
+  });
+  await page.waitForSelector('dialog[open]', { timeout: kRunLimit });
+  const box = await page.evaluate(() => {
+    const dialog = document.querySelector('dialog[open]');
+    return { caption: dialog.querySelector('h1').textContent, text: dialog.querySelector('p').textContent,
+             status: document.getElementById('status').textContent };
+  });
+  // Modal: the run waits inside MessageBoxA.
+  assert.deepEqual(box, { caption: 'Error', text: "Can't Create A GL Rendering Context.", status: '' });
+  await page.click('dialog[open] button');
+  // The creation failed, so the quit message was waiting: no frame, code 1.
+  assert.equal(await waitForEnd(page), 'ended, exit code 1Run again');
+  assert.equal(await page.$('dialog'), null);
+  await page.close();
+});
+
 test("set-up and frames 1 to 5 make the native program's GL calls, bit for bit", async () => {
   const page = await openPage(browser, url, () => {
     window.flagdemoSettings = {
