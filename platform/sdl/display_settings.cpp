@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "platform/wincore/layer_arguments.h"
 #include "platform/wincore/wincore.h"
 #include "platform/sdl/host.h"
 #include "platform/sdl/layer_testing.h"
@@ -14,12 +15,6 @@ namespace {
 
 DisplayModeLog g_log;
 HWND g_fullscreenWindow = nullptr;
-
-constexpr DWORD kSizeFields = DM_PELSWIDTH | DM_PELSHEIGHT;
-constexpr DWORD kKnownFields = kSizeFields | DM_BITSPERPEL;
-// The record up to dmDisplayFrequency, the smallest that holds every field
-// read here.
-constexpr WORD kSmallestRecord = 124;
 
 // Signals that end the process by default. SIGKILL cannot be caught; there
 // the desktop mode stays switched, as it does for a killed Windows program.
@@ -132,16 +127,10 @@ void RestoreDesktopMode() {
 }  // namespace sdllayer
 
 extern "C" LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
-  if (!mode) {
-    if (flags) wincore::Unsupported("ChangeDisplaySettingsA", "flags without a record");
+  if (!wincore::CheckDisplayChange(mode, flags)) {
     RestoreDesktopMode();
     return DISP_CHANGE_SUCCESSFUL;
   }
-  if (flags != CDS_FULLSCREEN)
-    wincore::Unsupported("ChangeDisplaySettingsA", "a change other than CDS_FULLSCREEN");
-  if (mode->dmSize < kSmallestRecord) wincore::Unsupported("ChangeDisplaySettingsA", "record size");
-  if ((mode->dmFields & ~kKnownFields) || (mode->dmFields & kSizeFields) != kSizeFields)
-    wincore::Unsupported("ChangeDisplaySettingsA", "fields other than width, height and depth");
   ++g_log.asked;
   return SwitchTo(*mode);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/wincore/layer_arguments.h"
 #include "platform/wincore/wincore.h"
 #include "platform/sdl/frame_hook.h"
 #include "platform/sdl/host.h"
@@ -15,9 +16,6 @@ namespace {
 // The one pixel format index the layer hands out: whatever matches the
 // last descriptor that ChoosePixelFormat saw for that device context.
 constexpr int kFormatIndex = 1;
-
-constexpr DWORD kRequiredFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
-constexpr DWORD kKnownFlags = kRequiredFlags | PFD_DOUBLEBUFFER;
 
 struct Context {
   SDL_GLContext gl;
@@ -84,16 +82,7 @@ extern "C" {
 int WINAPI ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) {
   HostWindow* host = HostForDc(dc);
   if (!host || !descriptor) return 0;
-  if (descriptor->nVersion != 1) wincore::Unsupported("ChoosePixelFormat", "descriptor version");
-  if ((descriptor->dwFlags & kRequiredFlags) != kRequiredFlags ||
-      (descriptor->dwFlags & ~kKnownFlags))
-    wincore::Unsupported("ChoosePixelFormat", "flags other than a double-buffered GL window");
-  if (descriptor->iPixelType != PFD_TYPE_RGBA)
-    wincore::Unsupported("ChoosePixelFormat", "colour-index pixels");
-  if (descriptor->iLayerType != PFD_MAIN_PLANE)
-    wincore::Unsupported("ChoosePixelFormat", "overlay or underlay planes");
-  if (descriptor->cAccumBits || descriptor->cAuxBuffers)
-    wincore::Unsupported("ChoosePixelFormat", "accumulation or auxiliary buffers");
+  wincore::CheckPixelFormat(descriptor);
   if (host->formatSet) return kFormatIndex;
   host->formatChosen = true;
   host->doubleBuffer = (descriptor->dwFlags & PFD_DOUBLEBUFFER) != 0;

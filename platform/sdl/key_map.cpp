@@ -5,13 +5,12 @@
 namespace sdllayer {
 namespace {
 
-// Codes the program itself never names, so platform/win32.h leaves them out.
-constexpr UINT kVkClear = 0x0C;
-constexpr UINT kVkLWin = 0x5B;
-constexpr UINT kVkRWin = 0x5C;
-constexpr UINT kVkApps = 0x5D;
-constexpr UINT kVkSeparator = 0x6C;
-constexpr UINT kVkOem102 = 0xE2;
+using wincore::kVkApps;
+using wincore::kVkClear;
+using wincore::kVkLWin;
+using wincore::kVkOem102;
+using wincore::kVkRWin;
+using wincore::kVkSeparator;
 
 struct Entry {
   SDL_Scancode scancode;
@@ -202,36 +201,14 @@ WindowsKey WindowsKeyFromSdl(const SDL_Keysym& key) {
 
 bool KeyMessageFromSdl(const SDL_KeyboardEvent& event, KeyboardState* state,
                        KeyMessage* out) {
-  const WindowsKey key = WindowsKeyFromSdl(event.keysym);
-  if (key.virtualKey == 0) return false;
-  const bool down = event.state == SDL_PRESSED;
-  const bool isAlt = IsAlt(event.keysym.scancode);
-  const bool ctrl = (event.keysym.mod & KMOD_CTRL) != 0;
-  const bool alt = isAlt ? down : (event.keysym.mod & KMOD_ALT) != 0;
-
-  bool system;
-  if (isAlt) {
-    if (down && !event.repeat) state->altAlone = true;
-    system = !ctrl && (down || state->altAlone);
-    if (!down) state->altAlone = false;
-  } else {
-    if (down) state->altAlone = false;
-    system = key.virtualKey == VK_F10 || (alt && !ctrl);
-  }
-
-  // lParam: repeat count 1, scan code, extended flag, context code (Alt
-  // held, system keys only), previous key state, transition state.
-  uint32_t bits = 1u | (static_cast<uint32_t>(key.scanCode) << 16);
-  if (key.extended) bits |= 1u << 24;
-  if (system && alt) bits |= 1u << 29;
-  if (!down || event.repeat) bits |= 1u << 30;
-  if (!down) bits |= 1u << 31;
-
-  out->message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-  out->wParam = key.virtualKey;
-  // Zero-extended on 64-bit hosts, as Windows builds it from 32 bits.
-  out->lParam = static_cast<LPARAM>(bits);
-  return true;
+  wincore::KeyStroke stroke;
+  stroke.key = WindowsKeyFromSdl(event.keysym);
+  stroke.down = event.state == SDL_PRESSED;
+  stroke.repeat = event.repeat != 0;
+  stroke.isAlt = IsAlt(event.keysym.scancode);
+  stroke.altHeld = (event.keysym.mod & KMOD_ALT) != 0;
+  stroke.ctrlHeld = (event.keysym.mod & KMOD_CTRL) != 0;
+  return wincore::KeyMessageFor(stroke, state, out);
 }
 
 }  // namespace sdllayer

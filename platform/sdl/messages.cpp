@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/wincore/layer_arguments.h"
 #include "platform/wincore/wincore.h"
 #include "platform/sdl/host.h"
 #include "platform/sdl/key_map.h"
@@ -82,10 +83,6 @@ void PumpEvents() {
     for (int i = 0; i < count; ++i) TranslateEvent(events[i]);
 }
 
-void CheckFilter(const char* function, HWND window, UINT filterMin, UINT filterMax) {
-  if (window) wincore::Unsupported(function, "window filter");
-  if (filterMin || filterMax) wincore::Unsupported(function, "message range");
-}
 
 }  // namespace
 
@@ -97,7 +94,7 @@ extern "C" {
 
 BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax,
                          UINT removeFlags) {
-  CheckFilter("PeekMessageA", window, filterMin, filterMax);
+  wincore::CheckMessageFilter("PeekMessageA", window, filterMin, filterMax);
   if (removeFlags != PM_NOREMOVE && removeFlags != PM_REMOVE)
     wincore::Unsupported("PeekMessageA", "remove flags");
   PumpEvents();
@@ -105,7 +102,7 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax,
 }
 
 BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) {
-  CheckFilter("GetMessageA", window, filterMin, filterMax);
+  wincore::CheckMessageFilter("GetMessageA", window, filterMin, filterMax);
   PumpEvents();
   while (!wincore::Peek(msg, true)) {
     if (!VideoStarted())
@@ -121,29 +118,6 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) 
   }
   return msg->message == WM_QUIT ? FALSE : TRUE;
 }
-
-BOOL WINAPI TranslateMessage(const MSG* msg) {
-  // No WM_CHAR is made: the program reads key codes only. Windows answers
-  // non-zero for every key message, translated or not.
-  if (!msg) return FALSE;
-  switch (msg->message) {
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP:
-      return TRUE;
-    default:
-      return FALSE;
-  }
-}
-
-LRESULT WINAPI DispatchMessageA(const MSG* msg) { return wincore::Dispatch(msg); }
-
-LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return wincore::Send(window, message, wParam, lParam);
-}
-
-void WINAPI PostQuitMessage(int exitCode) { wincore::PostQuit(exitCode); }
 
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = wincore::DefWindowProc(window, message, wParam, lParam);

@@ -1,49 +1,17 @@
 // Window classes and windows: wincore's, plus an SDL window behind each.
+#include "platform/wincore/layer_arguments.h"
 #include "platform/wincore/wincore.h"
 #include "platform/sdl/host.h"
 
 using namespace sdllayer;
 
-namespace {
-
-// Any non-null handle will do: the program only stores it in its class.
-int g_arrowCursor;
-
-constexpr UINT kClassStyles = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
-constexpr DWORD kWindowStyles = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-
-}  // namespace
-
 extern "C" {
-
-ATOM WINAPI RegisterClassA(const WNDCLASSA* wndClass) {
-  if (wndClass) {
-    // Every window gets its own device context, so CS_OWNDC is always met;
-    // redraw styles need nothing since the program repaints with GL.
-    if (wndClass->style & ~kClassStyles) wincore::Unsupported("RegisterClassA", "class style");
-    if (wndClass->cbClsExtra || wndClass->cbWndExtra)
-      wincore::Unsupported("RegisterClassA", "extra class or window bytes");
-    if (wndClass->hIcon || wndClass->hbrBackground || wndClass->lpszMenuName)
-      wincore::Unsupported("RegisterClassA", "icon, background brush or menu");
-  }
-  return wincore::RegisterClass(wndClass);
-}
-
-HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR cursorName) {
-  if (instance || cursorName != IDC_ARROW)
-    wincore::Unsupported("LoadCursorA", "cursor other than the system's IDC_ARROW");
-  return reinterpret_cast<HCURSOR>(&g_arrowCursor);
-}
 
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName,
                             DWORD style, int x, int y, int width, int height,
                             HWND parent, HMENU menu, HINSTANCE instance,
                             LPVOID param) {
-  if (exStyle) wincore::Unsupported("CreateWindowExA", "extended style");
-  if (!(style & WS_POPUP) || (style & ~kWindowStyles))
-    wincore::Unsupported("CreateWindowExA", "style other than a hidden WS_POPUP");
-  if (parent || menu) wincore::Unsupported("CreateWindowExA", "parent window or menu");
-  if (param) wincore::Unsupported("CreateWindowExA", "creation parameter");
+  wincore::CheckWindow(exStyle, style, parent, menu, param);
   // Without a display there is no window to make, and the program says so.
   if (!EnsureVideo()) return nullptr;
   HWND window = wincore::CreateWindowEx(exStyle, className, windowName, style, x, y,
@@ -54,9 +22,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName,
 }
 
 BOOL WINAPI ShowWindow(HWND window, int showCommand) {
-  if (showCommand != SW_SHOW && showCommand != SW_SHOWNORMAL &&
-      showCommand != SW_SHOWDEFAULT && showCommand != SW_HIDE)
-    wincore::Unsupported("ShowWindow", "show command");
+  wincore::CheckShowCommand(showCommand);
   HostWindow* host = HostFor(window);
   if (!host) return FALSE;
   const bool show = showCommand != SW_HIDE;
@@ -76,11 +42,6 @@ BOOL WINAPI ShowWindow(HWND window, int showCommand) {
   BOOL wasVisible = wincore::Show(window, showCommand);
   if (!show && FocusWindow() == window) SetFocusWindow(nullptr);
   return wasVisible;
-}
-
-BOOL WINAPI UpdateWindow(HWND window) {
-  // No update region is kept: the program draws every frame from its loop.
-  return wincore::Find(window) ? TRUE : FALSE;
 }
 
 HWND WINAPI SetFocus(HWND window) {
@@ -106,10 +67,6 @@ int WINAPI ReleaseDC(HWND window, HDC dc) {
   // succeeds.
   HostWindow* host = HostForDc(dc);
   return host && host->window == window ? 1 : 0;
-}
-
-BOOL WINAPI GetClientRect(HWND window, LPRECT rect) {
-  return wincore::GetClientRect(window, rect) ? TRUE : FALSE;
 }
 
 }  // extern "C"

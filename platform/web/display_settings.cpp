@@ -2,6 +2,7 @@
 // screen, scaled with its aspect kept, as a 640 × 480 mode fills a monitor.
 // A page may only go full screen on a user gesture, so the switch is
 // recorded and made on the first click or key.
+#include "platform/wincore/layer_arguments.h"
 #include "platform/wincore/wincore.h"
 #include "platform/web/host.h"
 #include "platform/web/page.h"
@@ -10,11 +11,6 @@ namespace {
 
 bool g_changed = false;
 
-constexpr DWORD kSizeFields = DM_PELSWIDTH | DM_PELSHEIGHT;
-constexpr DWORD kKnownFields = kSizeFields | DM_BITSPERPEL;
-// The record up to dmDisplayFrequency, the smallest that holds every field
-// read here.
-constexpr WORD kSmallestRecord = 124;
 // A canvas has 8 bits a channel; Windows counts the padding byte.
 constexpr DWORD kCanvasDepth = 32;
 
@@ -31,16 +27,10 @@ void RestoreDesktopMode() {
 }  // namespace weblayer
 
 extern "C" LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
-  if (!mode) {
-    if (flags) wincore::Unsupported("ChangeDisplaySettingsA", "flags without a record");
+  if (!wincore::CheckDisplayChange(mode, flags)) {
     weblayer::RestoreDesktopMode();
     return DISP_CHANGE_SUCCESSFUL;
   }
-  if (flags != CDS_FULLSCREEN)
-    wincore::Unsupported("ChangeDisplaySettingsA", "a change other than CDS_FULLSCREEN");
-  if (mode->dmSize < kSmallestRecord) wincore::Unsupported("ChangeDisplaySettingsA", "record size");
-  if ((mode->dmFields & ~kKnownFields) || (mode->dmFields & kSizeFields) != kSizeFields)
-    wincore::Unsupported("ChangeDisplaySettingsA", "fields other than width, height and depth");
   if ((mode->dmFields & DM_BITSPERPEL) && mode->dmBitsPerPel != kCanvasDepth)
     return DISP_CHANGE_BADMODE;
   if (mode->dmPelsWidth == 0 || mode->dmPelsHeight == 0) return DISP_CHANGE_BADMODE;

@@ -3,6 +3,7 @@
 // turn: the frame is presented and the page's events are queued meanwhile.
 #include <string>
 
+#include "platform/wincore/layer_arguments.h"
 #include "platform/wincore/wincore.h"
 #include "platform/web/gl_subset.h"
 #include "platform/web/host.h"
@@ -14,9 +15,6 @@ namespace {
 
 // The one pixel format index the layer hands out.
 constexpr int kFormatIndex = 1;
-
-constexpr DWORD kRequiredFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
-constexpr DWORD kKnownFlags = kRequiredFlags | PFD_DOUBLEBUFFER;
 
 // The canvas has one WebGL context, so the layer has one rendering context.
 int g_context;
@@ -60,16 +58,7 @@ extern "C" {
 int WINAPI ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) {
   HostWindow* host = HostForDc(dc);
   if (!host || !descriptor) return 0;
-  if (descriptor->nVersion != 1) wincore::Unsupported("ChoosePixelFormat", "descriptor version");
-  if ((descriptor->dwFlags & kRequiredFlags) != kRequiredFlags ||
-      (descriptor->dwFlags & ~kKnownFlags))
-    wincore::Unsupported("ChoosePixelFormat", "flags other than a double-buffered GL window");
-  if (descriptor->iPixelType != PFD_TYPE_RGBA)
-    wincore::Unsupported("ChoosePixelFormat", "colour-index pixels");
-  if (descriptor->iLayerType != PFD_MAIN_PLANE)
-    wincore::Unsupported("ChoosePixelFormat", "overlay or underlay planes");
-  if (descriptor->cAccumBits || descriptor->cAuxBuffers)
-    wincore::Unsupported("ChoosePixelFormat", "accumulation or auxiliary buffers");
+  wincore::CheckPixelFormat(descriptor);
   if (descriptor->cStencilBits) wincore::Unsupported("ChoosePixelFormat", "stencil buffer");
   // The canvas is double-buffered with a depth buffer of at least 16 bits,
   // whatever is asked: Windows too treats the sizes as wishes.

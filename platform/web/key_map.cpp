@@ -5,13 +5,12 @@
 namespace weblayer {
 namespace {
 
-// Codes the program itself never names, so platform/win32.h leaves them out.
-constexpr UINT kVkClear = 0x0C;
-constexpr UINT kVkLWin = 0x5B;
-constexpr UINT kVkRWin = 0x5C;
-constexpr UINT kVkApps = 0x5D;
-constexpr UINT kVkSeparator = 0x6C;
-constexpr UINT kVkOem102 = 0xE2;
+using wincore::kVkApps;
+using wincore::kVkClear;
+using wincore::kVkLWin;
+using wincore::kVkOem102;
+using wincore::kVkRWin;
+using wincore::kVkSeparator;
 
 struct Entry {
   const char* code;
@@ -127,34 +126,14 @@ WindowsKey WindowsKeyFromDom(const char* code, char character) {
 }
 
 bool KeyMessageFromDom(const KeyEvent& event, KeyboardState* state, KeyMessage* out) {
-  const WindowsKey key = WindowsKeyFromDom(event.code, event.character);
-  if (key.virtualKey == 0) return false;
-  const bool isAlt = IsAlt(event.code);
-  const bool alt = isAlt ? event.down : event.alt;
-
-  bool system;
-  if (isAlt) {
-    if (event.down && !event.repeat) state->altAlone = true;
-    system = !event.ctrl && (event.down || state->altAlone);
-    if (!event.down) state->altAlone = false;
-  } else {
-    if (event.down) state->altAlone = false;
-    system = key.virtualKey == VK_F10 || (alt && !event.ctrl);
-  }
-
-  // lParam: repeat count 1, scan code, extended flag, context code (Alt
-  // held, system keys only), previous key state, transition state.
-  uint32_t bits = 1u | (static_cast<uint32_t>(key.scanCode) << 16);
-  if (key.extended) bits |= 1u << 24;
-  if (system && alt) bits |= 1u << 29;
-  if (!event.down || event.repeat) bits |= 1u << 30;
-  if (!event.down) bits |= 1u << 31;
-
-  out->message = system ? (event.down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
-                        : (event.down ? WM_KEYDOWN : WM_KEYUP);
-  out->wParam = key.virtualKey;
-  out->lParam = static_cast<LPARAM>(bits);
-  return true;
+  wincore::KeyStroke stroke;
+  stroke.key = WindowsKeyFromDom(event.code, event.character);
+  stroke.down = event.down;
+  stroke.repeat = event.repeat;
+  stroke.isAlt = IsAlt(event.code);
+  stroke.altHeld = event.alt;
+  stroke.ctrlHeld = event.ctrl;
+  return wincore::KeyMessageFor(stroke, state, out);
 }
 
 }  // namespace weblayer

@@ -3,14 +3,13 @@
 #pragma once
 
 #include "platform/win32.h"
+#include "platform/wincore/key_messages.h"
 
 namespace weblayer {
 
-struct WindowsKey {
-  UINT virtualKey = 0;  // 0: the key has no virtual-key code
-  BYTE scanCode = 0;    // set 1, as in lParam bits 16-23
-  bool extended = false;
-};
+using wincore::KeyboardState;
+using wincore::KeyMessage;
+using wincore::WindowsKey;
 
 // code: KeyboardEvent.code, the key's position ("KeyQ", "Escape").
 // character: KeyboardEvent.key when it is one ASCII character, else 0; the
@@ -27,20 +26,8 @@ struct KeyEvent {
   bool ctrl = false;  // ctrlKey
 };
 
-struct KeyMessage {
-  UINT message = 0;
-  WPARAM wParam = 0;
-  LPARAM lParam = 0;
-};
-
-// What Windows remembers between key messages to tell WM_KEYUP from
-// WM_SYSKEYUP when Alt goes up.
-struct KeyboardState {
-  bool altAlone = false;
-};
-
-// False for keys with no virtual-key code. Keys pressed with Alt (and
-// without Ctrl), F10 and Alt itself are system keys, as on Windows.
+// False for keys with no virtual-key code; the message otherwise, with
+// Windows' system keys (wincore::KeyMessageFor).
 bool KeyMessageFromDom(const KeyEvent& event, KeyboardState* state, KeyMessage* out);
 
 }  // namespace weblayer

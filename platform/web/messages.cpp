@@ -4,6 +4,7 @@
 // looks.
 #include <emscripten.h>
 
+#include "platform/wincore/layer_arguments.h"
 #include "platform/wincore/wincore.h"
 #include "platform/web/host.h"
 #include "platform/web/key_map.h"
@@ -18,10 +19,6 @@ KeyboardState g_keyboard;
 // before it calls flagdemo_key_event.
 char g_keyCode[32];
 
-void CheckFilter(const char* function, HWND window, UINT filterMin, UINT filterMax) {
-  if (window) wincore::Unsupported(function, "window filter");
-  if (filterMin || filterMax) wincore::Unsupported(function, "message range");
-}
 
 }  // namespace
 
@@ -52,40 +49,17 @@ EMSCRIPTEN_KEEPALIVE int flagdemo_key_event(int down, int repeat, int character,
 
 BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax,
                          UINT removeFlags) {
-  CheckFilter("PeekMessageA", window, filterMin, filterMax);
+  wincore::CheckMessageFilter("PeekMessageA", window, filterMin, filterMax);
   if (removeFlags != PM_NOREMOVE && removeFlags != PM_REMOVE)
     wincore::Unsupported("PeekMessageA", "remove flags");
   return wincore::Peek(msg, removeFlags == PM_REMOVE) ? TRUE : FALSE;
 }
 
 BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) {
-  CheckFilter("GetMessageA", window, filterMin, filterMax);
+  wincore::CheckMessageFilter("GetMessageA", window, filterMin, filterMax);
   while (!wincore::Peek(msg, true)) page::WaitForEvent();
   return msg->message == WM_QUIT ? FALSE : TRUE;
 }
-
-BOOL WINAPI TranslateMessage(const MSG* msg) {
-  // No WM_CHAR is made: the program reads key codes only. Windows answers
-  // non-zero for every key message, translated or not.
-  if (!msg) return FALSE;
-  switch (msg->message) {
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP:
-      return TRUE;
-    default:
-      return FALSE;
-  }
-}
-
-LRESULT WINAPI DispatchMessageA(const MSG* msg) { return wincore::Dispatch(msg); }
-
-LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return wincore::Send(window, message, wParam, lParam);
-}
-
-void WINAPI PostQuitMessage(int exitCode) { wincore::PostQuit(exitCode); }
 
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = wincore::DefWindowProc(window, message, wParam, lParam);
