@@ -69,5 +69,9 @@ if (import.meta.url === `file://${process.argv[1]}`) {
   const { server, url } = await startServer(root, Number(process.env.FLAGDEMO_PORT || 0));
   console.log(`Serving ${path.resolve(root)}`);
   console.log(`Open ${url}flagdemo.html (Ctrl+C stops the server)`);
-  process.on('SIGINT', () => server.close(() => process.exit(0)));
+  process.on('SIGINT', () => {
+    // A browser keeps its connections open; they must not hold the stop.
+    server.closeAllConnections();
+    server.close(() => process.exit(0));
+  });
 }
