@@ -117,6 +117,20 @@ bool InsideDepth(const Vec4& p) { return -p.w <= p.z && p.z <= p.w; }
 bool FrontFacing(const ClipVertex* v, int count) {
   const Viewport& viewport = g_context.viewport;
   if (viewport.width <= 0 || viewport.height <= 0) return false;
+  if (count == 4 && v[0].position.w > 0 && v[1].position.w > 0 && v[2].position.w > 0 &&
+      v[3].position.w > 0) {
+    // A quad's area in normalised coordinates, times the product of its four
+    // w (all positive, so the sign stays): each edge's cross product of clip
+    // coordinates, times the w of the two other vertices. No division.
+    double area = 0;
+    for (int i = 0; i < 4; ++i) {
+      const Vec4& a = v[i].position;
+      const Vec4& b = v[(i + 1) & 3].position;
+      const double cross = double(a.x) * b.y - double(b.x) * a.y;
+      area += cross * v[(i + 2) & 3].position.w * v[(i + 3) & 3].position.w;
+    }
+    return area > 0;
+  }
   WindowPoint ndc[kMaxClippedVertices];
   for (int i = 0; i < count; ++i) {
     const double w = v[i].position.w;
@@ -408,8 +422,8 @@ Args ToArgs(T... v) {
   return Args{{static_cast<double>(v)...}, static_cast<int>(sizeof...(T))};
 }
 
-inline void Record(const char* name, const Args& a) {
-  if (g_recording) gltranscript::AppendCall(&g_transcript, name, a.values, a.count);
+void Record(const char* name, const Args& a) {
+  gltranscript::AppendCall(&g_transcript, name, a.values, a.count);
 }
 
 }  // namespace
@@ -418,10 +432,12 @@ inline void Record(const char* name, const Args& a) {
 // The entry points, one for each function of the list and no other.
 extern "C" {
 
-#define GL_FUNCTION(name, params, args)                  \
-  void APIENTRY name params {                            \
-    webgl::Record(#name, webgl::ToArgs args);            \
-    if (webgl::g_context.current) webgl::impl::name args; \
+// The arguments are gathered only while a test records: the program makes
+// 15,499 calls a frame.
+#define GL_FUNCTION(name, params, args)                                   \
+  void APIENTRY name params {                                             \
+    if (webgl::g_recording) webgl::Record(#name, webgl::ToArgs args);     \
+    if (webgl::g_context.current) webgl::impl::name args;                 \
   }
 #define GL_POINTER_FUNCTION(name, params, args, pointer)
 #include "platform/gl_functions.inc"
@@ -429,15 +445,16 @@ extern "C" {
 #undef GL_POINTER_FUNCTION
 
 void APIENTRY glGenTextures(GLsizei n, GLuint* textures) {
-  webgl::Record("glGenTextures", webgl::ToArgs(n));
+  if (webgl::g_recording) webgl::Record("glGenTextures", webgl::ToArgs(n));
   if (webgl::g_context.current) webgl::impl::glGenTextures(n, textures);
 }
 
 void APIENTRY glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
                            GLsizei height, GLint border, GLenum format, GLenum type,
                            const GLvoid* pixels) {
-  webgl::Record("glTexImage2D", webgl::ToArgs(target, level, internalFormat, width, height,
-                                              border, format, type));
+  if (webgl::g_recording)
+    webgl::Record("glTexImage2D", webgl::ToArgs(target, level, internalFormat, width, height,
+                                                border, format, type));
   if (webgl::g_recording && pixels && width > 0 && height > 0) {
     const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
     gltranscript::AppendPixels(&webgl::g_transcript, static_cast<const uint8_t*>(pixels),
