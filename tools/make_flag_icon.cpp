@@ -1,0 +1,109 @@
+// Writes the program's icon: the flag's picture (flag_picture.h) at the
+// sizes Explorer asks for, each a 32-bit image in the icon file's own
+// bitmap form (a 40-byte info header of twice the height, the colour rows
+// bottom-up, then a 1-bit AND mask), which every Windows since XP reads at
+// every size, 256 × 256 included.
+//
+//   make_flag_icon <output path>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "binary_output.h"
+#include "flag_picture.h"
+
+namespace {
+
+using binary_output::Put16;
+using binary_output::Put32;
+using flag_texture::kSide;
+
+constexpr int kSizes[] = {16, 24, 32, 48, 256};
+
+struct Bgra {
+  uint8_t b, g, r, a;
+};
+
+// Each icon pixel is the mean of the picture's pixels that it covers, so the
+// cross and the letter stay where they are at every size.
+std::vector<Bgra> Scaled(int size) {
+  std::vector<Bgra> pixels;
+  pixels.reserve(size_t(size) * size);
+  for (int y = 0; y < size; ++y) {
+    const int top = y * kSide / size, bottom = (y + 1) * kSide / size;
+    for (int x = 0; x < size; ++x) {
+      const int left = x * kSide / size, right = (x + 1) * kSide / size;
+      unsigned r = 0, g = 0, b = 0, n = 0;
+      for (int sy = top; sy < bottom; ++sy) {
+        for (int sx = left; sx < right; ++sx) {
+          const flag_texture::Rgb c = flag_picture::PixelAt(sx, sy);
+          r += c.r;
+          g += c.g;
+          b += c.b;
+          ++n;
+        }
+      }
+      pixels.push_back(Bgra{uint8_t((b + n / 2) / n), uint8_t((g + n / 2) / n), uint8_t((r + n / 2) / n), 255});
+    }
+  }
+  return pixels;
+}
+
+std::vector<uint8_t> EncodeImage(int size) {
+  const std::vector<Bgra> pixels = Scaled(size);
+  const uint32_t maskRowBytes = (uint32_t(size) + 31) / 32 * 4;
+  std::vector<uint8_t> out;
+  Put32(out, 40);
+  Put32(out, uint32_t(size));
+  Put32(out, uint32_t(size) * 2);  // the colour rows and the mask's together
+  Put16(out, 1);                   // planes
+  Put16(out, 32);                  // bits a pixel
+  Put32(out, 0);                   // BI_RGB
+  Put32(out, uint32_t(size) * uint32_t(size) * 4 + maskRowBytes * uint32_t(size));
+  Put32(out, 0);
+  Put32(out, 0);
+  Put32(out, 0);
+  Put32(out, 0);
+  for (int y = size - 1; y >= 0; --y) {
+    for (int x = 0; x < size; ++x) {
+      const Bgra& p = pixels[size_t(y) * size + x];
+      out.insert(out.end(), {p.b, p.g, p.r, p.a});
+    }
+  }
+  // Every pixel opaque: the mask is all zeros.
+  out.insert(out.end(), size_t(maskRowBytes) * size, 0);
+  return out;
+}
+
+std::vector<uint8_t> EncodeIcon() {
+  constexpr uint32_t kCount = sizeof kSizes / sizeof kSizes[0];
+  std::vector<std::vector<uint8_t>> images;
+  for (int size : kSizes) images.push_back(EncodeImage(size));
+
+  std::vector<uint8_t> out;
+  Put16(out, 0);  // reserved
+  Put16(out, 1);  // an icon, not a cursor
+  Put16(out, kCount);
+  uint32_t offset = 6 + 16 * kCount;
+  for (uint32_t i = 0; i < kCount; ++i) {
+    const uint8_t side = kSizes[i] == 256 ? 0 : uint8_t(kSizes[i]);  // 0 stands for 256
+    out.insert(out.end(), {side, side, 0, 0});                        // no palette
+    Put16(out, 1);                                                    // planes
+    Put16(out, 32);                                                   // bits a pixel
+    Put32(out, uint32_t(images[i].size()));
+    Put32(out, offset);
+    offset += uint32_t(images[i].size());
+  }
+  for (const std::vector<uint8_t>& image : images) out.insert(out.end(), image.begin(), image.end());
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_flag_icon <output path>\n");
+    return 2;
+  }
+  return binary_output::WriteFile(argv[1], EncodeIcon()) ? 0 : 1;
+}
