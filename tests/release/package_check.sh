@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# A release as its user gets it: a package made afresh with CPack from a
+# build tree and unpacked into a new folder, or the tree that
+# `cmake --install` lays out; its exact files, and the program started
+# from there, its window up and Escape ending it with exit code 1.
+#
+#   package_check.sh windows|native BUILD_TREE PROJECT_VERSION SYSTEM
+#   package_check.sh installed BUILD_TREE
+#
+# Expects a display (scripts/with-display --private), and
+# FLAGDEMO_PE_RESOURCES for the Windows package.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/flagdemo-release.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+note() { echo "-- $*"; }
+
+kind=$1
+tree=$2
+
+if [ ! -f "$tree/CPackConfig.cmake" ]; then
+  if [ "$kind" = windows ] && [ -z "${FLAGDEMO_E2E_REQUIRE_WINDOWS:-}" ]; then
+    echo "SKIP: $tree is not configured (cmake --preset windows && cmake --build --preset windows)"
+    exit 77
+  fi
+  fail "$tree is not configured"
+fi
+
+# expect_files DIR LIST...: DIR holds exactly these files and folders.
+expect_files() {
+  local dir=$1
+  shift
+  local found expected
+  found=$(cd "$dir" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort)
+  expected=$(printf '%s\n' "$@" | LC_ALL=C sort)
+  [ "$found" = "$expected" ] || fail "$(printf 'the files differ from those expected:\n%s' \
+    "$(diff <(echo "$expected") <(echo "$found") || true)")"
+  note "holds exactly: $*"
+}
+
+# expect_line_ends FILE crlf|lf
+expect_line_ends() {
+  local lines crlf
+  lines=$(wc -l <"$1")
+  crlf=$(grep -c $'\r$' "$1" || true)
+  case $2 in
+    crlf) [ "$lines" -gt 0 ] && [ "$crlf" -eq "$lines" ] || fail "$1: $crlf of $lines lines end in CRLF" ;;
+    lf) [ "$crlf" -eq 0 ] || fail "$1: $crlf lines end in CRLF" ;;
+  esac
+  note "$(basename "$1") has $2 line ends"
+}
+
+# package_of PATH: the Debian package that holds a library, whichever of
+# its merged-/usr names dpkg knows it by.
+package_of() {
+  local real candidate
+  real=$(readlink -f "$1")
+  for candidate in "$1" "$real" "${real#/usr}" "/usr$real"; do
+    dpkg -S "$candidate" 2>/dev/null | sed -n '1s/[:,].*//p' | grep . && return 0
+  done
+  fail "no Debian package holds $1"
+}
+
+# The program was built with no run path, and each library it names comes
+# from a Debian package that README.txt's install line names, or from the
+# C and C++ runtimes that every Debian system has.
+expect_system_libraries() {
+  local program=$1 readme=$2
+  local dynamic
+  dynamic=$(readelf -d "$program")
+  ! grep -Eq '\((RPATH|RUNPATH)\)' <<<"$dynamic" || fail "$program has a run path: $(grep -E 'R(UN)?PATH' <<<"$dynamic")"
+  local named
+  named=$(sed -n 's/^ *sudo apt install //p' "$readme" | tr -d '\r')
+  [ -n "$named" ] || fail "README.txt names no packages to install"
+  local library path package
+  for library in $(sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' <<<"$dynamic"); do
+    path=$(ldd "$program" | awk -v l="$library" '$1 == l { print $3 }')
+    [ -n "$path" ] && [ "$path" != "not" ] || fail "$library is not found on this system"
+    package=$(package_of "$path")
+    case " $named libc6 libstdc++6 libgcc-s1 " in
+      *" $package "*) note "$library from $package" ;;
+      *) fail "$library comes from $package, which README.txt does not name" ;;
+    esac
+  done
+}
+
+# run_escape KIND PROGRAM: the end-to-end run of tests/e2e, from PROGRAM's
+# folder.
+run_escape() {
+  "$here/../e2e/window_run.sh" "$1" "$2" Escape
+}
+
+if [ "$kind" = installed ]; then
+  # A prefix with a space, and the program started from bin/, where there
+  # is no Data/: the launcher must quote its paths and change folder itself.
+  prefix="$work/a prefix"
+  cmake --install "$tree" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install failed"; }
+  expect_files "$prefix" bin bin/flagdemo libexec libexec/flagdemo libexec/flagdemo/flagdemo \
+    share share/flagdemo share/flagdemo/Data share/flagdemo/Data/quall.bmp \
+    share/doc share/doc/flagdemo share/doc/flagdemo/README.txt share/doc/flagdemo/LICENSE
+  cmp "$prefix/share/flagdemo/Data/quall.bmp" "$tree/bin/Data/quall.bmp" || fail "the installed texture differs from the build's"
+  expect_system_libraries "$prefix/libexec/flagdemo/flagdemo" "$prefix/share/doc/flagdemo/README.txt"
+  run_escape native "$prefix/bin/flagdemo"
+  exit 0
+fi
+
+version=$3
+system=$4
+case $kind in
+  windows) extension=zip program_name=flagdemo.exe line_ends=crlf ;;
+  native) extension=tar.gz program_name=flagdemo line_ends=lf ;;
+  *) fail "unknown kind $kind" ;;
+esac
+
+cpack --config "$tree/CPackConfig.cmake" -B "$work/packages" >"$work/cpack.log" \
+  || { cat "$work/cpack.log"; fail "cpack failed"; }
+packages=$(cd "$work/packages" && find . -maxdepth 1 -type f | sed 's|^\./||')
+[ "$(wc -l <<<"$packages")" -eq 1 ] || fail "cpack wrote more than one package: $packages"
+# The version in the name is the project's, and past a release tag git's
+# count of commits and the commit (and -dirty for uncommitted changes).
+version_pattern="${version//./\\.}(-[0-9]+-g[0-9a-f]+)?(-dirty)?"
+[[ $packages =~ ^flagdemo-($version_pattern)-${system//./\\.}\.${extension//./\\.}$ ]] \
+  || fail "the package is named $packages, expected flagdemo-$version[-N-gHASH][-dirty]-$system.$extension"
+package_version=${BASH_REMATCH[1]}
+folder=flagdemo-$package_version
+note "package $packages"
+
+mkdir "$work/unpacked"
+(cd "$work/unpacked" && cmake -E tar xf "$work/packages/$packages")
+expect_files "$work/unpacked" "$folder" "$folder/$program_name" "$folder/Data" "$folder/Data/quall.bmp" "$folder/README.txt"
+unpacked=$work/unpacked/$folder
+cmp "$unpacked/Data/quall.bmp" "$tree/bin/Data/quall.bmp" || fail "the packed texture differs from the build's"
+expect_line_ends "$unpacked/README.txt" "$line_ends"
+grep -Eqx "flagdemo ${package_version//./\\.}"$'\r''?' "$unpacked/README.txt" || fail "README.txt does not name version $package_version"
+
+if [ "$kind" = windows ]; then
+  "$here/../e2e/windows_imports.sh" "$unpacked/flagdemo.exe"
+  resources=$("${FLAGDEMO_PE_RESOURCES:?the PE resource reader is not built}" "$unpacked/flagdemo.exe") \
+    || fail "flagdemo.exe's resources cannot be read"
+  for fact in "FixedFileVersion $version.0" "FixedProductVersion $version.0" "String FileVersion $version" \
+    "String ProductVersion $version" "String ProductName flagdemo"; do
+    grep -qxF "$fact" <<<"$resources" || fail "flagdemo.exe's version resource lacks \"$fact\"; it holds:"$'\n'"$resources"
+  done
+  grep -q '^String FileDescription .' <<<"$resources" || fail "flagdemo.exe has no file description"
+  note "version resource: $version, $(sed -n 's/^String FileDescription //p' <<<"$resources")"
+  # Explorer picks the size it needs; each one shows the flag upright, its
+  # corners red, green, blue and yellow as in Data/quall.bmp.
+  for size in 16 32 48 256; do
+    grep -qxF "Icon ${size}x$size 32 ff0000 00ff00 0000ff ffff00" <<<"$resources" \
+      || fail "flagdemo.exe has no upright ${size}x$size flag icon; it holds:"$'\n'"$(grep '^Icon' <<<"$resources")"
+  done
+  note "icon: the flag at $(grep -c '^Icon' <<<"$resources") sizes"
+else
+  expect_system_libraries "$unpacked/flagdemo" "$unpacked/README.txt"
+fi
+
+run_escape "$kind" "$unpacked/$program_name"
