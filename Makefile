@@ -1,5 +1,5 @@
 # Entry points. The work happens in scripts/ and CMake; this file only names it.
-.PHONY: all deps build windows sanitize web serve web-tools run test soak bench bench-web fuzz capture clean
+.PHONY: all deps build windows sanitize web serve web-tools run test soak bench bench-web fuzz capture dist clean
 
 all: build
 
@@ -62,6 +62,9 @@ fuzz:
 
 capture:
 	scripts/capture
+
+dist: deps
+	scripts/make-dist
 
 clean:
 	rm -rf build

@@ -137,7 +137,7 @@ expect_files "$work/unpacked" "$folder" "$folder/$program_name" "$folder/Data" "
 unpacked=$work/unpacked/$folder
 cmp "$unpacked/Data/quall.bmp" "$tree/bin/Data/quall.bmp" || fail "the packed texture differs from the build's"
 expect_line_ends "$unpacked/README.txt" "$line_ends"
-grep -Eqx "flagdemo ${package_version//./\\.}"$'\r''?' "$unpacked/README.txt" || fail "README.txt does not name version $package_version"
+grep -Eqx "Version ${package_version//./\\.}"$'\r''?' "$unpacked/README.txt" || fail "README.txt does not name version $package_version"
 
 if [ "$kind" = windows ]; then
   "$here/../e2e/windows_imports.sh" "$unpacked/flagdemo.exe"
