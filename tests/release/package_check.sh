@@ -4,11 +4,13 @@
 # `cmake --install` lays out; its exact files, and the program started
 # from there, its window up and Escape ending it with exit code 1.
 #
-#   package_check.sh windows|native BUILD_TREE PROJECT_VERSION SYSTEM
+#   package_check.sh windows|native|web BUILD_TREE PROJECT_VERSION SYSTEM
 #   package_check.sh installed BUILD_TREE
 #
-# Expects a display (scripts/with-display --private), and
-# FLAGDEMO_PE_RESOURCES for the Windows package.
+# Expects a display (scripts/with-display --private) for the programs,
+# FLAGDEMO_PE_RESOURCES for the Windows package, and the web tests' node
+# packages (scripts/install-web-tools) for the web package, served on
+# 127.0.0.1 and opened in their headless browser.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -115,6 +117,7 @@ system=$4
 case $kind in
   windows) extension=zip program_name=flagdemo.exe line_ends=crlf ;;
   native) extension=tar.gz program_name=flagdemo line_ends=lf ;;
+  web) extension=zip line_ends=lf ;;
   *) fail "unknown kind $kind" ;;
 esac
 
@@ -133,9 +136,14 @@ note "package $packages"
 
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && cmake -E tar xf "$work/packages/$packages")
-expect_files "$work/unpacked" "$folder" "$folder/$program_name" "$folder/Data" "$folder/Data/quall.bmp" "$folder/README.txt"
 unpacked=$work/unpacked/$folder
-cmp "$unpacked/Data/quall.bmp" "$tree/bin/Data/quall.bmp" || fail "the packed texture differs from the build's"
+if [ "$kind" = web ]; then
+  expect_files "$work/unpacked" "$folder" "$folder/flagdemo.html" "$folder/flagdemo.js" "$folder/flagdemo.wasm" \
+    "$folder/flagdemo.data" "$folder/README.txt"
+else
+  expect_files "$work/unpacked" "$folder" "$folder/$program_name" "$folder/Data" "$folder/Data/quall.bmp" "$folder/README.txt"
+  cmp "$unpacked/Data/quall.bmp" "$tree/bin/Data/quall.bmp" || fail "the packed texture differs from the build's"
+fi
 expect_line_ends "$unpacked/README.txt" "$line_ends"
 grep -Eqx "Version ${package_version//./\\.}"$'\r''?' "$unpacked/README.txt" || fail "README.txt does not name version $package_version"
 
@@ -156,6 +164,9 @@ if [ "$kind" = windows ]; then
       || fail "flagdemo.exe has no upright ${size}x$size flag icon; it holds:"$'\n'"$(grep '^Icon' <<<"$resources")"
   done
   note "icon: the flag at $(grep -c '^Icon' <<<"$resources") sizes"
+elif [ "$kind" = web ]; then
+  "${FLAGDEMO_NODE:-node}" "$here/web_package_run.mjs" "$unpacked"
+  exit 0
 else
   expect_system_libraries "$unpacked/flagdemo" "$unpacked/README.txt"
 fi
