@@ -79,7 +79,8 @@ const Seed kSeeds[] = {
     {"v5-rle4", MakeFormat(124, 4, kRle4), 9, 3},
 };
 
-// RLE codes the writer never produces: deltas, early ends, odd literals.
+// RLE codes the writer never produces: deltas, early ends, odd literals,
+// codes past the row's end and the last row.
 std::vector<uint8_t> HandRunLength(Compression compression, const std::vector<uint8_t>& codes) {
   Picture palette(4, 3);
   const Rgb colours[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 0, 0}};
@@ -88,6 +89,17 @@ std::vector<uint8_t> HandRunLength(Compression compression, const std::vector<ui
   std::vector<uint8_t> bytes = EncodeBmp(palette, MakeFormat(40, compression == kRle4 ? 4 : 8, compression));
   bytes.resize(bytes[10] | bytes[11] << 8);
   bytes.insert(bytes.end(), codes.begin(), codes.end());
+  return bytes;
+}
+
+// Rows encoded with their padding as pixels, as some writers do: the file
+// of a picture as wide as the rows are long, its header naming the narrower
+// width.
+std::vector<uint8_t> PaddedRows(Compression compression, int width, int rowPixels) {
+  const unsigned bitCount = compression == kRle4 ? 4 : 8;
+  std::vector<uint8_t> bytes =
+      EncodeBmp(MakePicture(rowPixels, 4, bitCount), MakeFormat(40, uint16_t(bitCount), compression));
+  for (int i = 0; i < 4; ++i) bytes[18 + i] = uint8_t(uint32_t(width) >> (8 * i));
   return bytes;
 }
 
@@ -113,6 +125,10 @@ int main(int argc, char** argv) {
   ok = WriteFile(dir + "/rle4-delta.bmp", HandRunLength(kRle4, {2, 0x00, 0, 2, 1, 1, 1, 0x10, 0, 0, 0, 3, 0x22, 0x20, 0, 1})) && ok;
   ok = WriteFile(dir + "/rle4-odd-run.bmp", HandRunLength(kRle4, {3, 0x12, 0, 1})) && ok;
   ok = WriteFile(dir + "/rle8-early-end.bmp", HandRunLength(kRle8, {4, 1, 0, 0, 0, 1})) && ok;
+  ok = WriteFile(dir + "/rle8-padded-rows.bmp", PaddedRows(kRle8, 13, 16)) && ok;
+  ok = WriteFile(dir + "/rle4-padded-rows.bmp", PaddedRows(kRle4, 13, 16)) && ok;
+  ok = WriteFile(dir + "/rle8-past-the-edges.bmp",
+                 HandRunLength(kRle8, {0, 5, 1, 1, 1, 1, 2, 0, 0, 2, 9, 1, 6, 1, 0, 0, 0, 0, 0, 0})) && ok;
   if (!ok) {
     fprintf(stderr, "%s: cannot write the seeds into %s\n", argv[0], dir.c_str());
     return 1;

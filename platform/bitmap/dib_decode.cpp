@@ -309,8 +309,14 @@ const char* DecodeUncompressed(const unsigned char* bytes, uint64_t size, const 
   return nullptr;
 }
 
-// Runs of one colour, end-of-line, end-of-bitmap, delta and literal runs.
-// Pixels that the codes skip stay black. Nothing may land outside the image.
+// Runs of one colour, end-of-line, end-of-bitmap, delta and literal runs,
+// read the way Windows reads them once the headers are sound: widely used
+// writers encode a row's padding as pixels, and Windows shows such files.
+// A run or literal that passes the row's end is cut there (a literal's bytes
+// are still consumed, with their padding to 16 bits), a delta stops at the
+// row's end, and a move past the last row or data that runs out ends the
+// decoding with what it has. Pixels that no code writes stay black. The
+// clipping is what keeps every write inside the image.
 const char* DecodeRunLength(const unsigned char* bytes, uint64_t size, const Dib& dib,
                             AUX_RGBImageRec** result) {
   Image image;
@@ -322,76 +328,51 @@ const char* DecodeRunLength(const unsigned char* bytes, uint64_t size, const Dib
   const uint32_t height = dib.height;
   const unsigned char* p = bytes + dib.pixelOffset;
   const unsigned char* const end = bytes + size;
+  // x never passes width and y, counted from the bottom row, stays below
+  // height: every code that would move it further ends the loop.
   uint32_t x = 0, y = 0;
-  const char* reason = nullptr;
-  for (;;) {
-    if (end - p < 2) {
-      reason = "run-length data ends before its end-of-bitmap code";
-      break;
-    }
+  while (end - p >= 2) {
     const unsigned count = p[0];
     const unsigned value = p[1];
     p += 2;
     if (count > 0) {
-      if (y >= height || count > width - x) {
-        reason = "run-length data runs past the image";
-        break;
-      }
+      const unsigned shown = count < width - x ? count : width - x;
       unsigned char* out = image.Row(y) + uint64_t{x} * 3;
       if (rle4) {
-        for (unsigned i = 0; i < count; ++i, out += 3)
+        for (unsigned i = 0; i < shown; ++i, out += 3)
           PutPaletteColour(dib.palette, i & 1 ? value & 15 : value >> 4, out);
       } else {
-        for (unsigned i = 0; i < count; ++i, out += 3) PutPaletteColour(dib.palette, value, out);
+        for (unsigned i = 0; i < shown; ++i, out += 3) PutPaletteColour(dib.palette, value, out);
       }
-      x += count;
+      x += shown;
     } else if (value == 0) {
-      if (y >= height) {
-        reason = "run-length data runs past the image";
-        break;
-      }
       x = 0;
-      ++y;
+      if (++y == height) break;
     } else if (value == 1) {
       break;
     } else if (value == 2) {
-      if (end - p < 2) {
-        reason = "run-length data ends before its end-of-bitmap code";
-        break;
-      }
+      if (end - p < 2) break;
       const unsigned dx = p[0], dy = p[1];
       p += 2;
-      if (dx > width - x || dy > height - y) {
-        reason = "run-length data runs past the image";
-        break;
-      }
-      x += dx;
+      x = dx < width - x ? x + dx : width;
+      if (dy >= height - y) break;
       y += dy;
     } else {
       const unsigned literalBytes = rle4 ? (value + 1) / 2 : value;
-      const unsigned paddedBytes = (literalBytes + 1) & ~1u;
-      if (end - p < ptrdiff_t(paddedBytes)) {
-        reason = "run-length data ends before its end-of-bitmap code";
-        break;
-      }
-      if (y >= height || value > width - x) {
-        reason = "run-length data runs past the image";
-        break;
-      }
+      if (end - p < ptrdiff_t(literalBytes)) break;
+      const unsigned shown = value < width - x ? value : width - x;
       unsigned char* out = image.Row(y) + uint64_t{x} * 3;
       if (rle4) {
-        for (unsigned i = 0; i < value; ++i, out += 3)
+        for (unsigned i = 0; i < shown; ++i, out += 3)
           PutPaletteColour(dib.palette, i & 1 ? p[i / 2] & 15 : p[i / 2] >> 4, out);
       } else {
-        for (unsigned i = 0; i < value; ++i, out += 3) PutPaletteColour(dib.palette, p[i], out);
+        for (unsigned i = 0; i < shown; ++i, out += 3) PutPaletteColour(dib.palette, p[i], out);
       }
-      x += value;
-      p += paddedBytes;
+      x += shown;
+      // The last literal's padding byte may be missing from the file.
+      const ptrdiff_t padded = (literalBytes + 1) & ~1u;
+      p += padded < end - p ? padded : end - p;
     }
-  }
-  if (reason) {
-    free(image.record);
-    return reason;
   }
   *result = image.record;
   return nullptr;

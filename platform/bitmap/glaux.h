@@ -25,8 +25,10 @@ typedef struct _AUX_RGBImageRec {
 #define AUX_MAX_IMAGE_SIDE 32768
 
 // Returns null when the file is missing, unreadable or not a bitmap this
-// loader accepts. The record and its pixels come from one malloc'd block:
-// free(record) releases both.
+// loader accepts. Run-length data is never a reason: as on Windows, what it
+// encodes outside the image is clipped and what it leaves out stays black.
+// The record and its pixels come from one malloc'd block: free(record)
+// releases both.
 AUX_RGBImageRec* APIENTRY auxDIBImageLoadA(LPCSTR fileName);
 
 // The same decoder over bytes in memory. On failure returns null and, when

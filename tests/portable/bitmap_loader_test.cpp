@@ -1,5 +1,6 @@
 // The DIB loader against fixtures the writer makes: every variant decoded
-// pixel for pixel, every malformed file refused for its own reason.
+// pixel for pixel, run-length codes that leave the image clipped as Windows
+// clips them, every file with malformed headers refused for its own reason.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -242,15 +244,15 @@ TEST(BitmapChannels, NarrowFieldsScaleToFullRange) {
   EXPECT_EQ(0, memcmp(image444->data, expected444, sizeof expected444));
 }
 
-// A 4 × 3 RLE file's headers with palette red, green, blue, and the pixel
-// codes given.
-std::vector<uint8_t> RunLengthFile(Compression compression, const std::vector<uint8_t>& codes) {
-  Picture header(4, 3);
-  header.at(0, 0) = Rgb{255, 0, 0};
+// A width × 3 RLE file's headers (4 wide unless said) with palette red,
+// green, blue, and the pixel codes given.
+std::vector<uint8_t> RunLengthFile(Compression compression, const std::vector<uint8_t>& codes,
+                                   int width = 4) {
+  Picture header(width, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < width; ++x) header.at(x, y) = Rgb{255, 0, 0};
   header.at(1, 0) = Rgb{0, 255, 0};
   header.at(2, 0) = Rgb{0, 0, 255};
-  header.at(3, 0) = Rgb{255, 0, 0};
-  for (int x = 0; x < 4; ++x) header.at(x, 1) = header.at(x, 2) = Rgb{255, 0, 0};
   std::vector<uint8_t> bytes = EncodeBmp(header, MakeFormat(40, compression == kRle4 ? 4 : 8, compression));
   bytes.resize(bytes[10] | bytes[11] << 8);
   bytes.insert(bytes.end(), codes.begin(), codes.end());
@@ -280,6 +282,102 @@ TEST(BitmapRunLength, Rle4RunAlternatesItsTwoColours) {
   ASSERT_TRUE(image);
   const unsigned char expected[] = {0, 255, 0, 0, 0, 255, 0, 255, 0, 0, 0, 0};
   EXPECT_EQ(0, memcmp(image->data, expected, sizeof expected));
+}
+
+// Codes that reach past the image, or data that stops early, over a 3-row
+// RunLengthFile: what Windows shows of them. Rows top first, one letter a
+// pixel: R, G, B for palette entries 0, 1, 2, '.' for a pixel no code writes.
+struct Clipped {
+  const char* name;
+  Compression compression;
+  std::vector<uint8_t> codes;
+  const char* rows[3];
+};
+
+const Clipped kClipped[] = {
+    {"RunPastRowEnd", kRle8, {5, 0, 0, 1}, {"....", "....", "RRRR"}},
+    {"RunPastRowEndDoesNotWrap", kRle8, {6, 1, 2, 2, 0, 0, 1, 2, 0, 1}, {"....", "B...", "GGGG"}},
+    {"Rle4RunPastRowEnd", kRle4, {5, 0x12, 0, 1}, {"....", "....", "GBGB"}},
+    // The literal's fifth byte and its padding are skipped, not read as codes.
+    {"LiteralPastRowEnd", kRle8, {0, 5, 1, 1, 1, 1, 2, 0, 0, 0, 2, 2, 0, 1}, {"....", "BB..", "GGGG"}},
+    {"Rle4LiteralPastRowEnd", kRle4, {0, 5, 0x12, 0x12, 0x00, 0, 0, 0, 2, 0x22, 0, 1},
+     {"....", "BB..", "GBGB"}},
+    {"DeltaPastRightEdge", kRle8, {1, 0, 0, 2, 5, 0, 1, 1, 0, 0, 1, 2, 0, 1}, {"....", "B...", "R..."}},
+    {"DeltaPastRightEdgeAndUp", kRle8, {1, 0, 0, 2, 9, 1, 1, 1, 0, 0, 1, 2, 0, 1}, {"B...", "....", "R..."}},
+    {"DeltaPastTopRow", kRle8, {1, 0, 0, 2, 0, 3, 1, 1, 0, 1}, {"....", "....", "R..."}},
+    {"EndOfLineAboveTopRow", kRle8, {1, 0, 0, 0, 1, 1, 0, 0, 1, 2, 0, 0, 4, 1, 0, 1}, {"B...", "G...", "R..."}},
+    {"RunAboveTopRow", kRle8, {0, 0, 0, 0, 0, 0, 1, 0, 0, 1}, {"....", "....", "...."}},
+    {"NoEndOfBitmap", kRle8, {4, 0, 0, 0}, {"....", "....", "RRRR"}},
+    {"OneByteLeft", kRle8, {1, 1, 2}, {"....", "....", "G..."}},
+    {"LiteralCutShort", kRle8, {1, 1, 0, 4, 0, 0}, {"....", "....", "G..."}},
+    {"Rle4LiteralCutShort", kRle4, {1, 0x10, 0, 5, 0x22, 0x22}, {"....", "....", "G..."}},
+    {"LiteralPaddingCutShort", kRle8, {0, 3, 2, 2, 2}, {"....", "....", "BBB."}},
+    {"DeltaCutShort", kRle8, {1, 1, 0, 2, 1}, {"....", "....", "G..."}},
+    // 5 pixels a row, written as the 8 that fill each row's 4 bytes.
+    {"RowsLongerByTheirPadding", kRle8, {0, 8, 0, 1, 2, 0, 1, 0, 0, 0, 0, 0, 8, 2, 0, 1},
+     {".....", "BBBBB", "RGBRG"}},
+    {"Rle4RowsLongerByTheirPadding", kRle4, {0, 8, 0x01, 0x20, 0x10, 0x00, 0, 0, 8, 0x22, 0, 1},
+     {".....", "BBBBB", "RGBRG"}},
+};
+
+void PrintTo(const Clipped& c, std::ostream* os) { *os << c.name; }
+
+Picture FromLetters(const char* const rows[3]) {
+  Picture p(int(strlen(rows[0])), 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const char c = rows[y][x];
+      p.at(x, y) = c == 'R' ? Rgb{255, 0, 0} : c == 'G' ? Rgb{0, 255, 0} : c == 'B' ? Rgb{0, 0, 255} : Rgb{0, 0, 0};
+    }
+  return p;
+}
+
+class ClippedRunLength : public testing::TestWithParam<Clipped> {};
+
+TEST_P(ClippedRunLength, DecodesWhatLiesInsideTheImage) {
+  const Clipped& c = GetParam();
+  const Picture expected = FromLetters(c.rows);
+  const char* reason = nullptr;
+  Image image = Decode(RunLengthFile(c.compression, c.codes, expected.width), &reason);
+  ASSERT_TRUE(image) << reason;
+  EXPECT_TRUE(SamePixels(FromRecord(*image), expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, ClippedRunLength, testing::ValuesIn(kClipped),
+                         [](const testing::TestParamInfo<Clipped>& info) { return info.param.name; });
+
+// A writer that encodes each row's padding as pixels writes the file of a
+// picture as wide as its rows are long; the header then names the narrower
+// width, and the decoder must cut every row to it.
+std::vector<uint8_t> RowsPaddedAsPixels(const Picture& padded, Compression compression, int width) {
+  std::vector<uint8_t> bytes = EncodeBmp(padded, MakeFormat(40, compression == kRle4 ? 4 : 8, compression));
+  for (int i = 0; i < 4; ++i) bytes[18 + i] = uint8_t(uint32_t(width) >> (8 * i));
+  return bytes;
+}
+
+Picture LeftColumns(const Picture& p, int width) {
+  Picture out(width, p.height);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < width; ++x) out.at(x, y) = p.at(x, y);
+  return out;
+}
+
+TEST(BitmapRunLength, RowsEncodedWithTheirPaddingDecodeToTheImage) {
+  struct Case {
+    Compression compression;
+    int width;
+    int rowPixels;  // the row's bytes, padding included, in pixels
+    int colours;
+  };
+  for (const Case& c : {Case{kRle8, 13, 16, 40}, Case{kRle8, 301, 304, 40}, Case{kRle4, 13, 16, 11},
+                        Case{kRle4, 299, 304, 11}}) {
+    const Picture padded = IndexedPicture(c.rowPixels, 5, c.colours);
+    const char* reason = nullptr;
+    Image image = Decode(RowsPaddedAsPixels(padded, c.compression, c.width), &reason);
+    ASSERT_TRUE(image) << reason;
+    EXPECT_TRUE(SamePixels(FromRecord(*image), LeftColumns(padded, c.width)))
+        << "compression " << c.compression << ", width " << c.width;
+  }
 }
 
 // Malformed files, each made from a valid one by a single change.
@@ -318,8 +416,6 @@ const char* const kNoPixels = "image has no pixels";
 const char* const kTooLarge = "image too large";
 const char* const kBadCompression = "unsupported compression";
 const char* const kBadMask = "bad colour mask";
-const char* const kRunsPast = "run-length data runs past the image";
-const char* const kRunsOut = "run-length data ends before its end-of-bitmap code";
 
 const Malformed kMalformed[] = {
     {"Empty", [] { return std::vector<uint8_t>(); }, kTooShort},
@@ -379,17 +475,6 @@ const Malformed kMalformed[] = {
     {"PixelOffsetPastAllBytes", [] { return Set32(Valid24(), kPixelOffset, 0xFFFFFFF0u); },
      "pixel data starts past the end of the file"},
     {"PixelDataShort", [] { return Cut(Valid24(), Valid24().size() - 2); }, "pixel data shorter than the image"},
-    {"RunPastRowEnd", [] { return RunLengthFile(kRle8, {5, 0, 0, 1}); }, kRunsPast},
-    {"RunAboveTopRow", [] { return RunLengthFile(kRle8, {0, 0, 0, 0, 0, 0, 1, 0, 0, 1}); }, kRunsPast},
-    {"EndOfLineAboveTopRow", [] { return RunLengthFile(kRle8, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}); }, kRunsPast},
-    {"DeltaPastRightEdge", [] { return RunLengthFile(kRle8, {0, 2, 5, 0, 0, 1}); }, kRunsPast},
-    {"DeltaPastTopRow", [] { return RunLengthFile(kRle8, {0, 2, 0, 4, 0, 1}); }, kRunsPast},
-    {"LiteralPastRowEnd", [] { return RunLengthFile(kRle8, {0, 5, 0, 0, 0, 0, 0, 0, 0, 1}); }, kRunsPast},
-    {"Rle4RunPastRowEnd", [] { return RunLengthFile(kRle4, {5, 0x11, 0, 1}); }, kRunsPast},
-    {"Rle4LiteralPastRowEnd", [] { return RunLengthFile(kRle4, {0, 5, 0x11, 0x11, 0x10, 0, 0, 1}); }, kRunsPast},
-    {"LiteralCutShort", [] { return RunLengthFile(kRle8, {0, 4, 0, 0}); }, kRunsOut},
-    {"DeltaCutShort", [] { return RunLengthFile(kRle8, {0, 2, 1}); }, kRunsOut},
-    {"NoEndOfBitmap", [] { return RunLengthFile(kRle8, {4, 0, 0, 0}); }, kRunsOut},
 };
 
 class MalformedBitmap : public testing::TestWithParam<Malformed> {};
@@ -469,6 +554,24 @@ TEST_F(BitmapFile, MalformedFileIsRefused) {
   EXPECT_EQ(auxDIBImageLoadA(path.c_str()), nullptr);
   ExpectStderr(testing::internal::GetCapturedStderr(),
                "flagdemo: " + path + ": pixel data shorter than the image\n");
+}
+
+// Only a run-length file's headers can have it refused; its codes are
+// clipped to the image. The reason is read from the in-memory decoder, as
+// not every host lets the test capture what the loader writes on stderr.
+TEST_F(BitmapFile, RunLengthFileIsRefusedForItsHeadersOnly) {
+  const std::vector<uint8_t> topDown = Set32(RunLengthFile(kRle8, {4, 1, 0, 1}), kHeight, uint32_t(-3));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(auxDIBImageLoadA(Write("topdown.bmp", topDown).c_str()), nullptr);
+  testing::internal::GetCapturedStderr();
+  const char* reason = nullptr;
+  EXPECT_FALSE(Decode(topDown, &reason));
+  EXPECT_STREQ(reason, "run-length compressed bitmap cannot be top-down");
+
+  const Picture padded = IndexedPicture(16, 4, 40);
+  Image image(auxDIBImageLoadA(Write("padded.bmp", RowsPaddedAsPixels(padded, kRle8, 13)).c_str()));
+  ASSERT_TRUE(image);
+  EXPECT_TRUE(SamePixels(FromRecord(*image), LeftColumns(padded, 13)));
 }
 
 TEST_F(BitmapFile, DirectoryIsRefused) {
