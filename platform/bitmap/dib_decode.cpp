@@ -254,8 +254,13 @@ void DecodeRow32(const Dib& dib, const unsigned char* in, unsigned char* out) {
   }
 }
 
+// Channel by channel, not in a loop: GCC at -O2 keeps a three-step loop,
+// whose speed then swings by a quarter with where the code lands; written
+// out, it is faster than either.
 void PutMaskedPixel(const Channel* channels, uint32_t pixel, unsigned char* out) {
-  for (int c = 0; c < 3; ++c) out[c] = channels[c].scale[pixel >> channels[c].shift & channels[c].mask];
+  out[0] = channels[0].scale[pixel >> channels[0].shift & channels[0].mask];
+  out[1] = channels[1].scale[pixel >> channels[1].shift & channels[1].mask];
+  out[2] = channels[2].scale[pixel >> channels[2].shift & channels[2].mask];
 }
 
 void DecodeRowMasked16(const Dib& dib, const Channel* channels, const unsigned char* in,
