@@ -1,5 +1,9 @@
 # Entry points. The work happens in scripts/ and CMake; this file only names it.
-.PHONY: all deps build windows sanitize web serve web-tools run test soak bench bench-web fuzz capture dist clean
+.PHONY: all deps build windows sanitize web serve run test soak bench bench-web fuzz capture dist clean
+
+# Debian's python, which python3-selenium is installed for; a python3 that
+# comes first on PATH (a virtual environment, pyenv) may not have it.
+PYTHON ?= /usr/bin/python3
 
 all: build
 
@@ -24,16 +28,7 @@ web: deps
 	cmake --build --preset web
 
 serve: web
-	node tests/web/static_server.mjs build/web/bin
-
-# Frames a second of the page beside a minimal WebGL 2 page, in headless
-# chromium (docs/performance.md).
-bench-web: web web-tools
-	node bench/web/frame_rate.mjs build/web/bin
-
-# The browser tests' client, pinned in tests/web/package-lock.json.
-web-tools: deps
-	scripts/install-web-tools
+	$(PYTHON) tests/web/static_server.py build/web/bin
 
 # Only what the demo needs: no test machinery, no Wine.
 run:
@@ -53,8 +48,8 @@ bench: build
 
 # Frames a second of the page beside a minimal WebGL 2 page, in headless
 # chromium (docs/performance.md).
-bench-web: web web-tools
-	node bench/web/frame_rate.mjs build/web/bin
+bench-web: web
+	$(PYTHON) bench/web/frame_rate.py build/web/bin
 
 # make fuzz FUZZ_SECONDS=60 for a shorter run.
 fuzz:

@@ -8,9 +8,9 @@
 #   package_check.sh installed BUILD_TREE
 #
 # Expects a display (scripts/with-display --private) for the programs,
-# FLAGDEMO_PE_RESOURCES for the Windows package, and the web tests' node
-# packages (scripts/install-web-tools) for the web package, served on
-# 127.0.0.1 and opened in their headless browser.
+# FLAGDEMO_PE_RESOURCES for the Windows package, and for the web package,
+# served on 127.0.0.1 and opened in the web tests' headless browser, the
+# python that has Selenium in FLAGDEMO_PYTHON (by default Debian's).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -165,7 +165,7 @@ if [ "$kind" = windows ]; then
   done
   note "icon: the flag at $(grep -c '^Icon' <<<"$resources") sizes"
 elif [ "$kind" = web ]; then
-  "${FLAGDEMO_NODE:-node}" "$here/web_package_run.mjs" "$unpacked"
+  "${FLAGDEMO_PYTHON:-/usr/bin/python3}" "$here/web_package_run.py" "$unpacked"
   exit 0
 else
   expect_system_libraries "$unpacked/flagdemo" "$unpacked/README.txt"

@@ -1,0 +1,146 @@
+"""A static file server for the web build's folder, on 127.0.0.1 only, on a
+port the system picks (or FLAGDEMO_PORT). Serves regular files inside the
+folder and nothing else, to GET and HEAD alone; the WebAssembly MIME type
+lets the browser compile the module while it downloads.
+
+    python3 static_server.py <folder>      (make serve)
+"""
+import http.server
+import os
+import posixpath
+import sys
+import threading
+import urllib.parse
+
+TYPES = {
+    '.html': 'text/html; charset=utf-8',
+    '.js': 'text/javascript; charset=utf-8',
+    '.mjs': 'text/javascript; charset=utf-8',
+    '.wasm': 'application/wasm',
+    '.data': 'application/octet-stream',
+    '.bmp': 'image/bmp',
+    '.png': 'image/png',
+}
+CHUNK = 1 << 16
+
+
+def resolve(base, request_path):
+    """The file that a request's path names inside base, or None."""
+    try:
+        name = urllib.parse.unquote(urllib.parse.urlsplit(request_path).path,
+                                    errors='strict')
+    except UnicodeDecodeError:
+        return None
+    if '\0' in name:
+        return None
+    if name.endswith('/'):
+        name += 'flagdemo.html'
+    # Normalised as an absolute path first, so that no '..' climbs out.
+    relative = posixpath.normpath('/' + name).lstrip('/')
+    file = os.path.realpath(os.path.join(base, *relative.split('/')))
+    if not file.startswith(base + os.sep):
+        return None
+    return file
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    # Every answer says its length, so a connection can carry the page's
+    # several requests.
+    protocol_version = 'HTTP/1.1'
+
+    def version_string(self):
+        return 'flagdemo'
+
+    def do_GET(self):
+        self.send_file(body=True)
+
+    def do_HEAD(self):
+        self.send_file(body=False)
+
+    def send_empty(self, code, **headers):
+        self.send_response(code)
+        for name, value in headers.items():
+            self.send_header(name, value)
+        self.send_header('Content-Length', '0')
+        self.end_headers()
+
+    def refuse_method(self):
+        self.send_empty(405, Allow='GET, HEAD')
+
+    do_POST = do_PUT = do_DELETE = do_PATCH = do_OPTIONS = do_TRACE = do_CONNECT = refuse_method
+
+    def send_file(self, body):
+        file = resolve(self.server.base, self.path)
+        # Regular files only: opening a pipe or a device would hang or worse.
+        if file is None or not os.path.isfile(file):
+            self.send_empty(404)
+            return
+        try:
+            stream = open(file, 'rb')
+        except OSError:
+            self.send_empty(404)
+            return
+        with stream:
+            info = os.fstat(stream.fileno())
+            self.send_response(200)
+            self.send_header('Content-Type', TYPES.get(os.path.splitext(file)[1],
+                                                       'application/octet-stream'))
+            self.send_header('Content-Length', str(info.st_size))
+            self.send_header('Cache-Control', 'no-store')
+            self.end_headers()
+            if body:
+                while chunk := stream.read(CHUNK):
+                    self.wfile.write(chunk)
+
+    def log_message(self, format, *args):
+        if self.server.verbose:
+            super().log_message(format, *args)
+
+
+class Server(http.server.ThreadingHTTPServer):
+    # A browser keeps its connections open; they must not hold the stop.
+    daemon_threads = True
+
+    def __init__(self, root, port=0, verbose=False):
+        self.base = os.path.realpath(root)
+        self.verbose = verbose
+        super().__init__(('127.0.0.1', port), Handler)
+
+    @property
+    def url(self):
+        return f'http://127.0.0.1:{self.server_address[1]}/'
+
+
+def start_server(root, port=0):
+    """A server for root, answering on a thread of its own until shut_down()."""
+    server = Server(root, port)
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+
+    def shut_down():
+        server.shutdown()
+        server.server_close()
+        thread.join()
+
+    server.shut_down = shut_down
+    return server
+
+
+def main(argv):
+    if len(argv) != 2 or not os.path.isdir(argv[1]):
+        print('usage: static_server.py <folder>', file=sys.stderr)
+        return 2
+    server = Server(argv[1], int(os.environ.get('FLAGDEMO_PORT') or 0), verbose=True)
+    print(f'Serving {server.base}')
+    print(f'Open {server.url}flagdemo.html (Ctrl+C stops the server)', flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    finally:
+        server.server_close()
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv))
