@@ -89,8 +89,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header('Cache-Control', 'no-store')
             self.end_headers()
             if body:
-                while chunk := stream.read(CHUNK):
-                    self.wfile.write(chunk)
+                try:
+                    while chunk := stream.read(CHUNK):
+                        self.wfile.write(chunk)
+                except (BrokenPipeError, ConnectionResetError):
+                    # The browser went away mid-file (a reload): nothing to say.
+                    self.close_connection = True
 
     def log_message(self, format, *args):
         if self.server.verbose:
