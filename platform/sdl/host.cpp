@@ -17,7 +17,6 @@ namespace {
 
 struct State {
   std::vector<std::unique_ptr<HostWindow>> windows;
-  HWND focus = nullptr;
   bool exitHandlerRegistered = false;
 };
 
@@ -133,7 +132,6 @@ void SweepDestroyedWindows() {
       ++i;
       continue;
     }
-    if (state().focus == windows[i]->window) state().focus = nullptr;
     DestroySdlWindow(windows[i].get());
     windows.erase(windows.begin() + static_cast<std::ptrdiff_t>(i));
   }
@@ -171,20 +169,11 @@ bool EnsureSdlWindow(HostWindow* host, bool gl) {
   return true;
 }
 
-HWND FocusWindow() { return state().focus; }
-
-HWND SetFocusWindow(HWND window) {
-  HWND previous = state().focus;
-  state().focus = window;
-  return previous;
-}
-
 void Shutdown() {
   RestoreDesktopMode();
   DeleteAllContexts();
   for (auto& host : state().windows) DestroySdlWindow(host.get());
   state().windows.clear();
-  state().focus = nullptr;
   if (SDL_WasInit(0)) SDL_Quit();
 }
 

@@ -41,10 +41,6 @@ void SweepDestroyedWindows();
 // follows the chosen pixel format (re-created if it had none).
 bool EnsureSdlWindow(HostWindow* host, bool gl);
 
-// The window with the keyboard focus, where key events go.
-HWND FocusWindow();
-HWND SetFocusWindow(HWND window);
-
 // Full-screen state, undone by RestoreDesktopMode and by every way out.
 bool DisplayModeChanged();
 void NoteDisplayModeChanged(HostWindow* host);

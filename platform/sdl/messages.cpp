@@ -52,7 +52,7 @@ void TranslateEvent(const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       // Keys go to the window with the focus, as on Windows.
-      HWND window = FocusWindow();
+      HWND window = wincore::Focus();
       if (!window) window = WindowFor(event.key.windowID);
       KeyMessage message;
       if (window && KeyMessageFromSdl(event.key, &g_keyboard, &message))

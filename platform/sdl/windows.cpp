@@ -35,25 +35,14 @@ BOOL WINAPI ShowWindow(HWND window, int showCommand) {
       SDL_HideWindow(host->sdl);
     }
   }
-  const wincore::Window* w = wincore::Find(window);
-  const bool becomesVisible = show && w && !w->visible;
-  // Activation gives the window the focus before WM_SETFOCUS reaches it.
-  if (becomesVisible) SetFocusWindow(window);
-  BOOL wasVisible = wincore::Show(window, showCommand);
-  if (!show && FocusWindow() == window) SetFocusWindow(nullptr);
-  return wasVisible;
+  return wincore::Show(window, showCommand);
 }
 
 HWND WINAPI SetFocus(HWND window) {
   if (window && !wincore::Find(window)) return nullptr;
   HostWindow* host = HostFor(window);
   if (host && host->sdl) SDL_SetWindowInputFocus(host->sdl);
-  HWND previous = SetFocusWindow(window);
-  if (previous != window) {
-    if (previous) wincore::Send(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
-    if (window) wincore::Send(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
-  }
-  return previous;
+  return wincore::SetFocus(window);
 }
 
 HDC WINAPI GetDC(HWND window) {

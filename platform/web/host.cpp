@@ -8,7 +8,6 @@ namespace {
 
 HostWindow g_host;
 bool g_attached = false;
-HWND g_focus = nullptr;
 
 }  // namespace
 
@@ -34,19 +33,10 @@ bool AttachCanvas(HWND window) {
 
 void SweepDestroyedWindow() {
   if (!g_attached || wincore::Find(g_host.window)) return;
-  if (g_focus == g_host.window) g_focus = nullptr;
   DeleteAllContexts();
   page::SetCanvas(0, 0, false);
   g_attached = false;
   g_host = HostWindow{};
-}
-
-HWND FocusWindow() { return g_focus; }
-
-HWND SetFocusWindow(HWND window) {
-  HWND previous = g_focus;
-  g_focus = window;
-  return previous;
 }
 
 void Shutdown() {

@@ -22,9 +22,6 @@ bool AttachCanvas(HWND window);
 // Lets go of a window that wincore no longer has.
 void SweepDestroyedWindow();
 
-HWND FocusWindow();
-HWND SetFocusWindow(HWND window);
-
 // Every way out of the run comes through here: full screen left, the GL
 // context gone, no more events.
 void Shutdown();

@@ -32,7 +32,7 @@ EMSCRIPTEN_KEEPALIVE int flagdemo_key_event(int down, int repeat, int character,
                                             int ctrl) {
   g_keyCode[sizeof g_keyCode - 1] = '\0';
   // Keys go to the window with the focus, as on Windows.
-  HWND window = FocusWindow();
+  HWND window = wincore::Focus();
   if (!window) return 0;
   KeyEvent event;
   event.code = g_keyCode;

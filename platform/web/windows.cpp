@@ -38,23 +38,10 @@ BOOL WINAPI ShowWindow(HWND window, int showCommand) {
   if (!w) return FALSE;
   const bool show = showCommand != SW_HIDE;
   if (HostFor(window)) page::SetCanvas(w->width, w->height, show);
-  const bool becomesVisible = show && !w->visible;
-  // Activation gives the window the focus before WM_SETFOCUS reaches it.
-  if (becomesVisible) SetFocusWindow(window);
-  BOOL wasVisible = wincore::Show(window, showCommand);
-  if (!show && FocusWindow() == window) SetFocusWindow(nullptr);
-  return wasVisible;
+  return wincore::Show(window, showCommand);
 }
 
-HWND WINAPI SetFocus(HWND window) {
-  if (window && !wincore::Find(window)) return nullptr;
-  HWND previous = SetFocusWindow(window);
-  if (previous != window) {
-    if (previous) wincore::Send(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
-    if (window) wincore::Send(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
-  }
-  return previous;
-}
+HWND WINAPI SetFocus(HWND window) { return wincore::SetFocus(window); }
 
 HDC WINAPI GetDC(HWND window) {
   if (!window) wincore::Unsupported("GetDC", "screen device context");

@@ -21,6 +21,7 @@ struct State {
   MessageRing queue;
   bool quitPosted = false;
   int quitCode = 0;
+  HWND focus = nullptr;
   uintptr_t nextHandle = 0x10000;
   ATOM nextAtom = 0xC000;
 };
@@ -30,7 +31,10 @@ State& state() {
   return s;
 }
 
-void destroy(HWND window) { state().windows.erase(window); }
+void destroy(HWND window) {
+  state().windows.erase(window);
+  if (state().focus == window) state().focus = nullptr;
+}
 
 }  // namespace
 
@@ -168,16 +172,33 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
 BOOL Show(HWND window, int showCommand) {
   Window* w = Find(window);
   if (!w) return FALSE;
-  bool was = w->visible;
-  bool show = showCommand != SW_HIDE;
-  if (show == was) return was ? TRUE : FALSE;
-  w->visible = show;
-  Send(window, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
-  if (show) {
-    Send(window, WM_ACTIVATE, WA_ACTIVE, 0);
-    Send(window, WM_SETFOCUS, 0, 0);
+  const bool was = w->visible;
+  const bool show = showCommand != SW_HIDE;
+  if (show != was) {
+    w->visible = show;
+    // Activation gives the window the focus before WM_SETFOCUS reaches it.
+    if (show) state().focus = window;
+    Send(window, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+    if (show) {
+      Send(window, WM_ACTIVATE, WA_ACTIVE, 0);
+      Send(window, WM_SETFOCUS, 0, 0);
+    }
   }
+  if (!show && state().focus == window) state().focus = nullptr;
   return was ? TRUE : FALSE;
+}
+
+HWND Focus() { return state().focus; }
+
+HWND SetFocus(HWND window) {
+  if (window && !Find(window)) return nullptr;
+  HWND previous = state().focus;
+  state().focus = window;
+  if (previous != window) {
+    if (previous) Send(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
+    if (window) Send(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+  }
+  return previous;
 }
 
 void Resize(HWND window, int width, int height, bool minimized) {
@@ -210,6 +231,7 @@ void Reset() {
   s.queue.clear();
   s.quitPosted = false;
   s.quitCode = 0;
+  s.focus = nullptr;
 }
 
 }  // namespace wincore

@@ -53,9 +53,19 @@ size_t PendingCount();
 LRESULT Dispatch(const MSG* msg);
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Shows or hides; becoming visible sends WM_SHOWWINDOW, WM_ACTIVATE and
-// WM_SETFOCUS, in that order. Returns whether it was visible before.
+// Shows or hides; becoming visible activates the window and gives it the
+// focus, sending WM_SHOWWINDOW, WM_ACTIVATE and WM_SETFOCUS, in that order;
+// hiding takes the focus away. Returns whether it was visible before.
 BOOL Show(HWND window, int showCommand);
+
+// The window that gets the keys, or null.
+HWND Focus();
+
+// Moves the focus: WM_KILLFOCUS to the window that loses it, then
+// WM_SETFOCUS to the one that gains it, each naming the other. Returns the
+// previous focus, or null (and changes nothing) for a window that is not
+// live. A destroyed window loses the focus.
+HWND SetFocus(HWND window);
 
 // A size change from the host: stores it and sends WM_SIZE (0 × 0 and
 // SIZE_MINIMIZED when minimised).
