@@ -3,7 +3,10 @@
 // area in window coordinates; WebGL then only rasterises what it is given.
 #include "platform/web/gl_subset.h"
 
+#include <wasm_simd128.h>
+
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -33,11 +36,12 @@ struct VertexBuffer {
   std::vector<float> storage;
   size_t used = 0;
 
-  float* Append() {
-    if (used + backend::kFloatsPerVertex > storage.size())
-      storage.resize(std::max<size_t>(storage.size() * 2, 4096));
+  float* AppendVertices(int count) {
+    const size_t floats = static_cast<size_t>(count) * backend::kFloatsPerVertex;
+    if (used + floats > storage.size())
+      storage.resize(std::max<size_t>({storage.size() * 2, used + floats, 4096}));
     float* p = storage.data() + used;
-    used += backend::kFloatsPerVertex;
+    used += floats;
     return p;
   }
   int Vertices() const { return static_cast<int>(used / backend::kFloatsPerVertex); }
@@ -73,6 +77,7 @@ struct Context {
   // Between glBegin and glEnd.
   bool inside = false;
   Matrix combined = Identity();
+  Columns columns = ColumnsOf(Identity());
   ClipVertex quad[4];
   int quadCount = 0;
   VertexBuffer triangles;
@@ -99,13 +104,16 @@ void OutsideBeginEnd(const char* function) {
 
 Texture& TextureObject(GLuint name) { return g_context.textures[name]; }
 
-void Put(VertexBuffer& out, const ClipVertex& v) {
-  float* p = out.Append();
-  p[0] = v.object[0];
-  p[1] = v.object[1];
-  p[2] = v.object[2];
-  p[3] = v.s;
+// A vertex's object and texture coordinates lie side by side in ClipVertex,
+// as they do in the backend's vertex: the first four move as one vector.
+static_assert(offsetof(ClipVertex, s) == offsetof(ClipVertex, object) + 3 * sizeof(float) &&
+                  offsetof(ClipVertex, t) == offsetof(ClipVertex, s) + sizeof(float),
+              "ClipVertex: object, s and t must be adjacent");
+
+float* Put(float* p, const ClipVertex& v) {
+  wasm_v128_store(p, wasm_v128_load(reinterpret_cast<const char*>(&v) + offsetof(ClipVertex, object)));
   p[4] = v.t;
+  return p + backend::kFloatsPerVertex;
 }
 
 bool InsideDepth(const Vec4& p) { return -p.w <= p.z && p.z <= p.w; }
@@ -144,16 +152,20 @@ bool FrontFacing(const ClipVertex* v, int count) {
 void EmitPolygon(const ClipVertex* v, int count) {
   const GLenum mode = FrontFacing(v, count) ? g_context.frontMode : g_context.backMode;
   if (mode == GL_FILL) {
+    float* p = g_context.triangles.AppendVertices(3 * (count - 2));
     for (int i = 1; i + 1 < count; ++i) {
-      Put(g_context.triangles, v[0]);
-      Put(g_context.triangles, v[i]);
-      Put(g_context.triangles, v[i + 1]);
+      p = Put(p, v[0]);
+      p = Put(p, v[i]);
+      p = Put(p, v[i + 1]);
     }
   } else {
+    int edges = 0;
+    for (int i = 0; i < count; ++i) edges += v[i].edge;
+    float* p = g_context.lines.AppendVertices(2 * edges);
     for (int i = 0; i < count; ++i) {
       if (!v[i].edge) continue;
-      Put(g_context.lines, v[i]);
-      Put(g_context.lines, v[i + 1 < count ? i + 1 : 0]);
+      p = Put(p, v[i]);
+      p = Put(p, v[i + 1 < count ? i + 1 : 0]);
     }
   }
 }
@@ -187,9 +199,8 @@ void Flush() {
     if (TextureComplete(bound)) texture = bound.backend;
   }
   // The lines follow the triangles in the one upload.
-  for (int i = 0; i < lineVertices; ++i)
-    std::copy_n(c.lines.storage.data() + i * backend::kFloatsPerVertex, backend::kFloatsPerVertex,
-                c.triangles.Append());
+  float* tail = c.triangles.AppendVertices(lineVertices);
+  std::copy_n(c.lines.storage.data(), c.lines.used, tail);
   backend::Draw(c.triangles.storage.data(), triangleVertices, lineVertices, c.combined.m, texture);
   c.triangles.used = 0;
   c.lines.used = 0;
@@ -227,6 +238,7 @@ void glBegin(GLenum mode) {
   g_context.inside = true;
   g_context.quadCount = 0;
   g_context.combined = Multiply(g_context.projection, g_context.modelview);
+  g_context.columns = ColumnsOf(g_context.combined);
 }
 
 void glEnd() {
@@ -245,7 +257,7 @@ void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
   Context& c = g_context;
   if (!c.inside) Unsupported("glVertex3f", "vertex outside glBegin/glEnd");
   ClipVertex& v = c.quad[c.quadCount++];
-  v.position = Transform(c.combined, Vec4{x, y, z, 1.0f});
+  v.position = TransformPoint(c.columns, x, y, z);
   v.object[0] = x;
   v.object[1] = y;
   v.object[2] = z;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 #include <stdexcept>
 #include <string>
 
@@ -108,6 +110,31 @@ TEST(GlMath, PerspectiveIsGluPerspectivesMatrixAndLeavesDegenerateCallsAlone) {
   EXPECT_FALSE(webgl::Perspective(45.0, 0.0, near, far, &m));  // a 0 × 0 window
   EXPECT_FALSE(webgl::Perspective(0.0, aspect, near, far, &m));
   EXPECT_FALSE(webgl::Perspective(45.0, aspect, 1.0, 1.0, &m));
+}
+
+TEST(GlMath, TransformPointIsTransformToTheBit) {
+  // The program's own kind of matrix (projection · translation · three
+  // turns), one with a row of zeros that sums -0 terms, and awkward values.
+  Matrix projection;
+  ASSERT_TRUE(webgl::Perspective(45.0, 640.0 / 480.0, 0.1f, 100.0, &projection));
+  Matrix program = webgl::Multiply(projection, webgl::Translation(0, 0, -12));
+  for (const auto& [angle, axis] : {std::pair{31.5f, 0}, {-200.2f, 1}, {1234.8f, 2}})
+    program = webgl::Multiply(program, webgl::Rotation(angle, axis == 0, axis == 1, axis == 2));
+  Matrix zeros = webgl::Identity();
+  zeros.m[0] = -0.0f;
+  zeros.m[5] = 0.0f;
+  Matrix awkward;
+  for (int i = 0; i < 16; ++i) awkward.m[i] = (i % 2 ? -1 : 1) * (1.0f / 3 + i * 1e7f) * (i % 5 ? 1 : 1e-30f);
+  const Matrix matrices[] = {program, zeros, awkward, webgl::Rotation(0.3f, 1, 2, 3)};
+  const float points[][3] = {{-4.4f, -4.4f, 0.0f}, {4.8f, 4.6f, -0.9980267f}, {-0.0f, 0.0f, -0.0f},
+                             {1e-20f, -3e30f, 7.25f}, {0.2f, -2.6f, 0.58778524f}};
+  for (const Matrix& m : matrices)
+    for (const auto& p : points) {
+      const Vec4 expected = webgl::Transform(m, Vec4{p[0], p[1], p[2], 1.0f});
+      const Vec4 actual = webgl::TransformPoint(webgl::ColumnsOf(m), p[0], p[1], p[2]);
+      EXPECT_EQ(std::memcmp(&expected, &actual, sizeof expected), 0)
+          << "point " << p[0] << ", " << p[1] << ", " << p[2];
+    }
 }
 
 TEST(GlMath, ViewportMapsNormalisedCoordinatesOntoItsRectangle) {
