@@ -31,10 +31,14 @@ FailureHandler g_failureHandler = nullptr;
 }
 
 // Vertices for the backend, kFloatsPerVertex floats each. Its storage only
-// grows, so that a frame of quads costs no allocation and no clearing.
+// grows, so that a frame of quads costs no allocation and no clearing, and
+// it still holds the last draw's vertices where a new draw writes its own:
+// each write notes in `changed` whether its bits differ from what it
+// overwrites, so that an unchanged frame is known without a comparison pass.
 struct VertexBuffer {
   std::vector<float> storage;
   size_t used = 0;
+  v128_t changed = wasm_i32x4_splat(0);
 
   float* AppendVertices(int count) {
     const size_t floats = static_cast<size_t>(count) * backend::kFloatsPerVertex;
@@ -82,6 +86,9 @@ struct Context {
   int quadCount = 0;
   VertexBuffer triangles;
   VertexBuffer lines;
+  // The last draw's counts; -1 until the context's first draw.
+  int lastTriangleVertices = -1;
+  int lastLineVertices = -1;
 };
 
 Context g_context;
@@ -110,8 +117,14 @@ static_assert(offsetof(ClipVertex, s) == offsetof(ClipVertex, object) + 3 * size
                   offsetof(ClipVertex, t) == offsetof(ClipVertex, s) + sizeof(float),
               "ClipVertex: object, s and t must be adjacent");
 
-float* Put(float* p, const ClipVertex& v) {
-  wasm_v128_store(p, wasm_v128_load(reinterpret_cast<const char*>(&v) + offsetof(ClipVertex, object)));
+float* Put(VertexBuffer& out, float* p, const ClipVertex& v) {
+  const v128_t first = wasm_v128_load(reinterpret_cast<const char*>(&v) + offsetof(ClipVertex, object));
+  const v128_t last = wasm_v128_load32_zero(&v.t);
+  const v128_t before = wasm_v128_load(p);
+  const v128_t lastBefore = wasm_v128_load32_zero(p + 4);
+  out.changed = wasm_v128_or(out.changed, wasm_v128_or(wasm_v128_xor(first, before),
+                                                       wasm_v128_xor(last, lastBefore)));
+  wasm_v128_store(p, first);
   p[4] = v.t;
   return p + backend::kFloatsPerVertex;
 }
@@ -152,20 +165,22 @@ bool FrontFacing(const ClipVertex* v, int count) {
 void EmitPolygon(const ClipVertex* v, int count) {
   const GLenum mode = FrontFacing(v, count) ? g_context.frontMode : g_context.backMode;
   if (mode == GL_FILL) {
-    float* p = g_context.triangles.AppendVertices(3 * (count - 2));
+    VertexBuffer& out = g_context.triangles;
+    float* p = out.AppendVertices(3 * (count - 2));
     for (int i = 1; i + 1 < count; ++i) {
-      p = Put(p, v[0]);
-      p = Put(p, v[i]);
-      p = Put(p, v[i + 1]);
+      p = Put(out, p, v[0]);
+      p = Put(out, p, v[i]);
+      p = Put(out, p, v[i + 1]);
     }
   } else {
     int edges = 0;
     for (int i = 0; i < count; ++i) edges += v[i].edge;
-    float* p = g_context.lines.AppendVertices(2 * edges);
+    VertexBuffer& out = g_context.lines;
+    float* p = out.AppendVertices(2 * edges);
     for (int i = 0; i < count; ++i) {
       if (!v[i].edge) continue;
-      p = Put(p, v[i]);
-      p = Put(p, v[i + 1 < count ? i + 1 : 0]);
+      p = Put(out, p, v[i]);
+      p = Put(out, p, v[i + 1 < count ? i + 1 : 0]);
     }
   }
 }
@@ -198,12 +213,26 @@ void Flush() {
     // GL draws as if texturing were off when the texture is incomplete.
     if (TextureComplete(bound)) texture = bound.backend;
   }
-  // The lines follow the triangles in the one upload.
-  float* tail = c.triangles.AppendVertices(lineVertices);
-  std::copy_n(c.lines.storage.data(), c.lines.used, tail);
-  backend::Draw(c.triangles.storage.data(), triangleVertices, lineVertices, c.combined.m, texture);
+  // The lines follow the triangles in the one upload. With the counts of
+  // the last draw and no bit changed in either buffer, the triangles'
+  // storage still holds that draw's lines after its triangles, and the
+  // backend's buffer holds the same vertices.
+  const bool unchanged = triangleVertices == c.lastTriangleVertices &&
+                         lineVertices == c.lastLineVertices &&
+                         !wasm_v128_any_true(wasm_v128_or(c.triangles.changed, c.lines.changed));
+  if (unchanged) {
+    c.triangles.used += c.lines.used;
+  } else {
+    float* tail = c.triangles.AppendVertices(lineVertices);
+    std::copy_n(c.lines.storage.data(), c.lines.used, tail);
+  }
+  backend::Draw(c.triangles.storage.data(), triangleVertices, lineVertices, c.combined.m, texture,
+                unchanged);
+  c.lastTriangleVertices = triangleVertices;
+  c.lastLineVertices = lineVertices;
   c.triangles.used = 0;
   c.lines.used = 0;
+  c.triangles.changed = c.lines.changed = wasm_i32x4_splat(0);
 }
 
 bool IsDepthFunc(GLenum f) { return f >= GL_NEVER && f <= GL_ALWAYS; }
