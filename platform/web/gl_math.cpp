@@ -122,6 +122,12 @@ Vec4 Transform(const Matrix& m, const Vec4& v) {
   return Vec4{r[0], r[1], r[2], r[3]};
 }
 
+Columns ColumnsOf(const Matrix& m) {
+  Columns columns;
+  for (int i = 0; i < 4; ++i) columns.c[i] = wasm_v128_load(m.m + 4 * i);
+  return columns;
+}
+
 WindowPoint ToWindow(const Vec4& clip, const Viewport& viewport) {
   const double xd = double(clip.x) / clip.w;
   const double yd = double(clip.y) / clip.w;

@@ -4,6 +4,8 @@
 // tests can hold them to the definitions without a browser.
 #pragma once
 
+#include <wasm_simd128.h>
+
 namespace webgl {
 
 // Column-major, as GL stores it: element (row r, column c) is m[c * 4 + r].
@@ -29,6 +31,26 @@ Matrix Rotation(float angle, float x, float y, float z);
 // zFar, a field of view whose sine is 0, or an aspect ratio of 0.
 bool Perspective(double fovy, double aspect, double zNear, double zFar, Matrix* out);
 Vec4 Transform(const Matrix& m, const Vec4& v);
+
+// A matrix's columns as wasm SIMD vectors, for TransformPoint.
+struct Columns {
+  v128_t c[4];
+};
+Columns ColumnsOf(const Matrix& m);
+
+// Transform(m, (x, y, z, 1)) a column at a time: each lane multiplies and
+// adds in Transform's order, in single precision and without fusing, so the
+// result is Transform's to the bit. Every vertex of a frame goes through it.
+inline Vec4 TransformPoint(const Columns& m, float x, float y, float z) {
+  v128_t sum = wasm_f32x4_add(wasm_f32x4_splat(0.0f), wasm_f32x4_mul(m.c[0], wasm_f32x4_splat(x)));
+  sum = wasm_f32x4_add(sum, wasm_f32x4_mul(m.c[1], wasm_f32x4_splat(y)));
+  sum = wasm_f32x4_add(sum, wasm_f32x4_mul(m.c[2], wasm_f32x4_splat(z)));
+  // The last column times w = 1, which is exact.
+  sum = wasm_f32x4_add(sum, m.c[3]);
+  Vec4 r;
+  wasm_v128_store(&r, sum);
+  return r;
+}
 
 struct Viewport {
   int x = 0, y = 0, width = 0, height = 0;

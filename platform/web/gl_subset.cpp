@@ -3,7 +3,10 @@
 // area in window coordinates; WebGL then only rasterises what it is given.
 #include "platform/web/gl_subset.h"
 
+#include <wasm_simd128.h>
+
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -28,16 +31,21 @@ FailureHandler g_failureHandler = nullptr;
 }
 
 // Vertices for the backend, kFloatsPerVertex floats each. Its storage only
-// grows, so that a frame of quads costs no allocation and no clearing.
+// grows, so that a frame of quads costs no allocation and no clearing, and
+// it still holds the last draw's vertices where a new draw writes its own:
+// each write notes in `changed` whether its bits differ from what it
+// overwrites, so that an unchanged frame is known without a comparison pass.
 struct VertexBuffer {
   std::vector<float> storage;
   size_t used = 0;
+  v128_t changed = wasm_i32x4_splat(0);
 
-  float* Append() {
-    if (used + backend::kFloatsPerVertex > storage.size())
-      storage.resize(std::max<size_t>(storage.size() * 2, 4096));
+  float* AppendVertices(int count) {
+    const size_t floats = static_cast<size_t>(count) * backend::kFloatsPerVertex;
+    if (used + floats > storage.size())
+      storage.resize(std::max<size_t>({storage.size() * 2, used + floats, 4096}));
     float* p = storage.data() + used;
-    used += backend::kFloatsPerVertex;
+    used += floats;
     return p;
   }
   int Vertices() const { return static_cast<int>(used / backend::kFloatsPerVertex); }
@@ -73,10 +81,14 @@ struct Context {
   // Between glBegin and glEnd.
   bool inside = false;
   Matrix combined = Identity();
+  Columns columns = ColumnsOf(Identity());
   ClipVertex quad[4];
   int quadCount = 0;
   VertexBuffer triangles;
   VertexBuffer lines;
+  // The last draw's counts; -1 until the context's first draw.
+  int lastTriangleVertices = -1;
+  int lastLineVertices = -1;
 };
 
 Context g_context;
@@ -99,13 +111,22 @@ void OutsideBeginEnd(const char* function) {
 
 Texture& TextureObject(GLuint name) { return g_context.textures[name]; }
 
-void Put(VertexBuffer& out, const ClipVertex& v) {
-  float* p = out.Append();
-  p[0] = v.object[0];
-  p[1] = v.object[1];
-  p[2] = v.object[2];
-  p[3] = v.s;
+// A vertex's object and texture coordinates lie side by side in ClipVertex,
+// as they do in the backend's vertex: the first four move as one vector.
+static_assert(offsetof(ClipVertex, s) == offsetof(ClipVertex, object) + 3 * sizeof(float) &&
+                  offsetof(ClipVertex, t) == offsetof(ClipVertex, s) + sizeof(float),
+              "ClipVertex: object, s and t must be adjacent");
+
+float* Put(VertexBuffer& out, float* p, const ClipVertex& v) {
+  const v128_t first = wasm_v128_load(reinterpret_cast<const char*>(&v) + offsetof(ClipVertex, object));
+  const v128_t last = wasm_v128_load32_zero(&v.t);
+  const v128_t before = wasm_v128_load(p);
+  const v128_t lastBefore = wasm_v128_load32_zero(p + 4);
+  out.changed = wasm_v128_or(out.changed, wasm_v128_or(wasm_v128_xor(first, before),
+                                                       wasm_v128_xor(last, lastBefore)));
+  wasm_v128_store(p, first);
   p[4] = v.t;
+  return p + backend::kFloatsPerVertex;
 }
 
 bool InsideDepth(const Vec4& p) { return -p.w <= p.z && p.z <= p.w; }
@@ -144,16 +165,22 @@ bool FrontFacing(const ClipVertex* v, int count) {
 void EmitPolygon(const ClipVertex* v, int count) {
   const GLenum mode = FrontFacing(v, count) ? g_context.frontMode : g_context.backMode;
   if (mode == GL_FILL) {
+    VertexBuffer& out = g_context.triangles;
+    float* p = out.AppendVertices(3 * (count - 2));
     for (int i = 1; i + 1 < count; ++i) {
-      Put(g_context.triangles, v[0]);
-      Put(g_context.triangles, v[i]);
-      Put(g_context.triangles, v[i + 1]);
+      p = Put(out, p, v[0]);
+      p = Put(out, p, v[i]);
+      p = Put(out, p, v[i + 1]);
     }
   } else {
+    int edges = 0;
+    for (int i = 0; i < count; ++i) edges += v[i].edge;
+    VertexBuffer& out = g_context.lines;
+    float* p = out.AppendVertices(2 * edges);
     for (int i = 0; i < count; ++i) {
       if (!v[i].edge) continue;
-      Put(g_context.lines, v[i]);
-      Put(g_context.lines, v[i + 1 < count ? i + 1 : 0]);
+      p = Put(out, p, v[i]);
+      p = Put(out, p, v[i + 1 < count ? i + 1 : 0]);
     }
   }
 }
@@ -186,13 +213,26 @@ void Flush() {
     // GL draws as if texturing were off when the texture is incomplete.
     if (TextureComplete(bound)) texture = bound.backend;
   }
-  // The lines follow the triangles in the one upload.
-  for (int i = 0; i < lineVertices; ++i)
-    std::copy_n(c.lines.storage.data() + i * backend::kFloatsPerVertex, backend::kFloatsPerVertex,
-                c.triangles.Append());
-  backend::Draw(c.triangles.storage.data(), triangleVertices, lineVertices, c.combined.m, texture);
+  // The lines follow the triangles in the one upload. With the counts of
+  // the last draw and no bit changed in either buffer, the triangles'
+  // storage still holds that draw's lines after its triangles, and the
+  // backend's buffer holds the same vertices.
+  const bool unchanged = triangleVertices == c.lastTriangleVertices &&
+                         lineVertices == c.lastLineVertices &&
+                         !wasm_v128_any_true(wasm_v128_or(c.triangles.changed, c.lines.changed));
+  if (unchanged) {
+    c.triangles.used += c.lines.used;
+  } else {
+    float* tail = c.triangles.AppendVertices(lineVertices);
+    std::copy_n(c.lines.storage.data(), c.lines.used, tail);
+  }
+  backend::Draw(c.triangles.storage.data(), triangleVertices, lineVertices, c.combined.m, texture,
+                unchanged);
+  c.lastTriangleVertices = triangleVertices;
+  c.lastLineVertices = lineVertices;
   c.triangles.used = 0;
   c.lines.used = 0;
+  c.triangles.changed = c.lines.changed = wasm_i32x4_splat(0);
 }
 
 bool IsDepthFunc(GLenum f) { return f >= GL_NEVER && f <= GL_ALWAYS; }
@@ -227,6 +267,7 @@ void glBegin(GLenum mode) {
   g_context.inside = true;
   g_context.quadCount = 0;
   g_context.combined = Multiply(g_context.projection, g_context.modelview);
+  g_context.columns = ColumnsOf(g_context.combined);
 }
 
 void glEnd() {
@@ -245,7 +286,7 @@ void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
   Context& c = g_context;
   if (!c.inside) Unsupported("glVertex3f", "vertex outside glBegin/glEnd");
   ClipVertex& v = c.quad[c.quadCount++];
-  v.position = Transform(c.combined, Vec4{x, y, z, 1.0f});
+  v.position = TransformPoint(c.columns, x, y, z);
   v.object[0] = x;
   v.object[1] = y;
   v.object[2] = z;

@@ -3,8 +3,6 @@
 
 #include <emscripten.h>
 
-#include <cstring>
-#include <vector>
 
 // clang-format off
 EM_JS(void, flagdemo_webgl_clear, (int color, int depth, const float* rgba, float clearDepth), {
@@ -33,14 +31,9 @@ EM_JS(void, flagdemo_webgl_draw, (const float* vertices, int floats, int upload,
 
 namespace webgl {
 namespace backend {
-namespace {
 
-// What the vertex buffer holds now; dropped with the context.
-std::vector<float> g_uploaded;
-
-}  // namespace
-
-void NewContext() { g_uploaded.clear(); }
+// The buffer lives in the page's context and goes with it.
+void NewContext() {}
 
 void Clear(bool color, bool depth, const float rgba[4], float clearDepth) {
   flagdemo_webgl_clear(color, depth, rgba, clearDepth);
@@ -55,12 +48,9 @@ void TextureFilters(unsigned texture, unsigned minFilter, unsigned magFilter) {
   flagdemo_webgl_texture_filters(texture, minFilter, magFilter);
 }
 void Draw(const float* vertices, int triangleVertices, int lineVertices, const float transform[16],
-          unsigned texture) {
+          unsigned texture, bool unchanged) {
   const size_t floats = static_cast<size_t>(triangleVertices + lineVertices) * kFloatsPerVertex;
-  const bool same = g_uploaded.size() == floats &&
-                    std::memcmp(g_uploaded.data(), vertices, floats * sizeof(float)) == 0;
-  if (!same) g_uploaded.assign(vertices, vertices + floats);
-  flagdemo_webgl_draw(vertices, static_cast<int>(floats), same ? 0 : 1, triangleVertices,
+  flagdemo_webgl_draw(vertices, static_cast<int>(floats), unchanged ? 0 : 1, triangleVertices,
                       lineVertices, transform, texture);
 }
 

@@ -26,11 +26,13 @@ void TextureFilters(unsigned texture, unsigned minFilter, unsigned magFilter);
 
 // The triangles, then the lines, each vertex taken to clip coordinates by
 // transform (column-major): vertices holds (triangleVertices + lineVertices)
-// × kFloatsPerVertex floats, uploaded only when they differ from the last
-// draw's (the program sends the same flag again every other frame). texture
-// 0 draws untextured (white, the current colour that is never changed).
+// × kFloatsPerVertex floats. unchanged: they are the last draw's in this
+// context, bit for bit, so the buffer already holds them and nothing is
+// uploaded (the program sends the same flag again every other frame).
+// texture 0 draws untextured (white, the current colour that is never
+// changed).
 void Draw(const float* vertices, int triangleVertices, int lineVertices, const float transform[16],
-          unsigned texture);
+          unsigned texture, bool unchanged);
 
 }  // namespace backend
 }  // namespace webgl

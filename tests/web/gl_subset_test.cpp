@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
 #include <stdexcept>
 #include <string>
 
@@ -108,6 +111,31 @@ TEST(GlMath, PerspectiveIsGluPerspectivesMatrixAndLeavesDegenerateCallsAlone) {
   EXPECT_FALSE(webgl::Perspective(45.0, 0.0, near, far, &m));  // a 0 × 0 window
   EXPECT_FALSE(webgl::Perspective(0.0, aspect, near, far, &m));
   EXPECT_FALSE(webgl::Perspective(45.0, aspect, 1.0, 1.0, &m));
+}
+
+TEST(GlMath, TransformPointIsTransformToTheBit) {
+  // The program's own kind of matrix (projection · translation · three
+  // turns), one with a row of zeros that sums -0 terms, and awkward values.
+  Matrix projection;
+  ASSERT_TRUE(webgl::Perspective(45.0, 640.0 / 480.0, 0.1f, 100.0, &projection));
+  Matrix program = webgl::Multiply(projection, webgl::Translation(0, 0, -12));
+  for (const auto& [angle, axis] : {std::pair{31.5f, 0}, {-200.2f, 1}, {1234.8f, 2}})
+    program = webgl::Multiply(program, webgl::Rotation(angle, axis == 0, axis == 1, axis == 2));
+  Matrix zeros = webgl::Identity();
+  zeros.m[0] = -0.0f;
+  zeros.m[5] = 0.0f;
+  Matrix awkward;
+  for (int i = 0; i < 16; ++i) awkward.m[i] = (i % 2 ? -1 : 1) * (1.0f / 3 + i * 1e7f) * (i % 5 ? 1 : 1e-30f);
+  const Matrix matrices[] = {program, zeros, awkward, webgl::Rotation(0.3f, 1, 2, 3)};
+  const float points[][3] = {{-4.4f, -4.4f, 0.0f}, {4.8f, 4.6f, -0.9980267f}, {-0.0f, 0.0f, -0.0f},
+                             {1e-20f, -3e30f, 7.25f}, {0.2f, -2.6f, 0.58778524f}};
+  for (const Matrix& m : matrices)
+    for (const auto& p : points) {
+      const Vec4 expected = webgl::Transform(m, Vec4{p[0], p[1], p[2], 1.0f});
+      const Vec4 actual = webgl::TransformPoint(webgl::ColumnsOf(m), p[0], p[1], p[2]);
+      EXPECT_EQ(std::memcmp(&expected, &actual, sizeof expected), 0)
+          << "point " << p[0] << ", " << p[1] << ", " << p[2];
+    }
 }
 
 TEST(GlMath, ViewportMapsNormalisedCoordinatesOntoItsRectangle) {
@@ -219,6 +247,61 @@ TEST_F(GlSubset, AFrameOfQuadsIsOneUploadWithTheirTexture) {
   // Rows of 3 RGB pixels padded to 12 bytes: unpack alignment 4.
   ASSERT_EQ(log.uploads.size(), 1u);
   EXPECT_EQ(log.uploads[0].size, 24u);
+}
+
+// The backend skips the upload of a draw marked unchanged, so the mark must
+// follow every bit of the vertices, their counts and the context.
+TEST_F(GlSubset, ADrawIsMarkedUnchangedOnlyWhenItsVerticesAreTheLastDrawsBitForBit) {
+  // A clockwise quad and a counter-clockwise one: filled and outlined when
+  // the front faces are outlined, so both parts of the upload are there.
+  const float quads[2][4][3] = {
+      {{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}},
+      {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}}};
+  struct Step {
+    const char* name;
+    float z, t;  // of the first quad's first and the last quad's last vertex
+    GLenum frontMode;
+    bool newContext, unchanged;
+  };
+  const Step steps[] = {
+      {"first draw", 0.0f, 0.0f, GL_LINE, false, false},
+      {"the same again", 0.0f, 0.0f, GL_LINE, false, true},
+      {"a depth of -0", -0.0f, 0.0f, GL_LINE, false, false},
+      {"the same again", -0.0f, 0.0f, GL_LINE, false, true},
+      {"a texture coordinate", -0.0f, 0.5f, GL_LINE, false, false},
+      {"both filled: other counts", -0.0f, 0.5f, GL_FILL, false, false},
+      {"outlined again: counts as before", -0.0f, 0.5f, GL_LINE, false, false},
+      {"the same again", -0.0f, 0.5f, GL_LINE, false, true},
+      {"a new context", -0.0f, 0.5f, GL_LINE, true, false},
+  };
+  std::vector<float> last;
+  for (const Step& step : steps) {
+    if (step.newContext) {
+      webgl::ResetContext(640, 480);
+      webgl::SetCurrent(true);
+    }
+    glPolygonMode(GL_BACK, GL_FILL);
+    glPolygonMode(GL_FRONT, step.frontMode);
+    glBegin(GL_QUADS);
+    for (int q = 0; q < 2; ++q)
+      for (int i = 0; i < 4; ++i) {
+        glTexCoord2f(0.25f, q == 1 && i == 3 ? step.t : 0.0f);
+        glVertex3f(quads[q][i][0], quads[q][i][1], q == 0 && i == 0 ? step.z : quads[q][i][2]);
+      }
+    glEnd();
+    const recording_backend::Draw draw = recording_backend::log().draws.back();
+    EXPECT_EQ(draw.unchanged, step.unchanged) << step.name;
+    if (step.frontMode == GL_LINE) {
+      EXPECT_EQ(draw.triangleVertices, 6) << step.name;
+      EXPECT_EQ(draw.lineVertices, 8) << step.name;
+    }
+    // What a draw marked unchanged passes is still the last draw's, lines
+    // and all.
+    if (step.unchanged) EXPECT_EQ(draw.vertices, last) << step.name;
+    EXPECT_EQ(draw.vertices[2], step.z) << step.name;
+    EXPECT_EQ(std::signbit(draw.vertices[2]), std::signbit(step.z)) << step.name;
+    last = draw.vertices;
+  }
 }
 
 TEST_F(GlSubset, WhatItDoesNotImplementFailsLoudlyByName) {

@@ -43,13 +43,14 @@ void TextureImage(unsigned texture, int width, int height, const uint8_t*, size_
 void TextureFilters(unsigned, unsigned, unsigned) {}
 
 void Draw(const float* vertices, int triangleVertices, int lineVertices, const float transform[16],
-          unsigned texture) {
+          unsigned texture, bool unchanged) {
   recording_backend::Draw d;
   for (int i = 0; i < 16; ++i) d.transform[i] = transform[i];
   d.vertices.assign(vertices, vertices + (triangleVertices + lineVertices) * kFloatsPerVertex);
   d.triangleVertices = triangleVertices;
   d.lineVertices = lineVertices;
   d.texture = texture;
+  d.unchanged = unchanged;
   log().draws.push_back(d);
 }
 

@@ -12,6 +12,7 @@ struct Draw {
   int triangleVertices = 0;
   int lineVertices = 0;
   unsigned texture = 0;
+  bool unchanged = false;
 };
 
 struct Upload {
