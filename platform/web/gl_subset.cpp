@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/web/gl_math.h"
-#include "platform/web/gl_transcript.h"
+#include "platform/gl_transcript.h"
 #include "platform/web/webgl2_backend.h"
 #include "platform/win32.h"
 
@@ -453,15 +453,8 @@ void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei widt
 
 namespace {
 
-struct Args {
-  double values[9];
-  int count;
-};
-
-template <class... T>
-Args ToArgs(T... v) {
-  return Args{{static_cast<double>(v)...}, static_cast<int>(sizeof...(T))};
-}
+using gltranscript::Args;
+using gltranscript::ToArgs;
 
 void Record(const char* name, const Args& a) {
   gltranscript::AppendCall(&g_transcript, name, a.values, a.count);

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/gl_transcript.h"
 #include "platform/win32.h"
 
 namespace gldouble {
@@ -82,15 +83,8 @@ unsigned MatrixMode() { return state().matrixMode; }
 namespace gldouble {
 namespace {
 
-struct Args {
-  double values[9];
-  int count;
-};
-
-template <class... T>
-Args ToArgs(T... v) {
-  return Args{{static_cast<double>(v)...}, static_cast<int>(sizeof...(T))};
-}
+using gltranscript::Args;
+using gltranscript::ToArgs;
 
 void Handle(const char* name, const Args& a) {
   Check(name);

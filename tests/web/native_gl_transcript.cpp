@@ -1,5 +1,5 @@
 // The GL calls of the native program's set-up and first frames, as the web
-// GL subset's recorder writes them (platform/web/gl_transcript.h): app/ and
+// GL subset's recorder writes them (platform/gl_transcript.h): app/ and
 // scene/ built for this machine, run against the recording doubles in the
 // current folder, which holds Data/quall.bmp.
 //
@@ -10,7 +10,7 @@
 
 #include "doubles/gl_double.h"
 #include "doubles/win32_double.h"
-#include "platform/web/gl_transcript.h"
+#include "platform/gl_transcript.h"
 #include "platform/win32.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "platform/web/gl_transcript.h"
+#include "platform/gl_transcript.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -11,6 +11,18 @@
 
 namespace gltranscript {
 
+// A call's numeric arguments, each widened to double, as the recording GLs
+// gather them from the function list's argument lists.
+struct Args {
+  double values[9];
+  int count;
+};
+
+template <class... T>
+Args ToArgs(T... v) {
+  return Args{{static_cast<double>(v)...}, static_cast<int>(sizeof...(T))};
+}
+
 void AppendCall(std::string* out, const char* name, const double* args, int count);
 // For glTexImage2D: " pixels <bytes> <FNV-1a 64 in hex>" before the newline
 // that AppendCall wrote.
