@@ -1,4 +1,4 @@
-// One GL call as a line of text, shared by the web GL subset's recorder and
+// One GL call as a line of text, shared by the GL 1.1 subset's recorder and
 // the native recording double, so that two programs' calls can be compared
 // bit for bit: the function's name, then each argument as the 16 hex digits
 // of its value widened to double (exact for every GLfloat, GLint and GLenum).

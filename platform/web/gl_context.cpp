@@ -5,7 +5,7 @@
 
 #include "platform/wincore/layer_arguments.h"
 #include "platform/wincore/wincore.h"
-#include "platform/web/gl_subset.h"
+#include "platform/gl11/subset.h"
 #include "platform/web/host.h"
 #include "platform/web/page.h"
 
@@ -30,13 +30,13 @@ HGLRC ContextHandle() { return reinterpret_cast<HGLRC>(&g_context); }
 void StartRecordingIfAsked() {
   if (g_recordFrames >= 0) return;
   g_recordFrames = page::GlRecordFrames();
-  if (g_recordFrames > 0) webgl::SetRecording(true);
+  if (g_recordFrames > 0) gl11::SetRecording(true);
 }
 
 void EndRecordingAfter(int frameNumber) {
   if (g_recordFrames <= 0 || frameNumber != g_recordFrames) return;
-  webgl::SetRecording(false);
-  page::DeliverGlTranscript(webgl::Transcript().c_str());
+  gl11::SetRecording(false);
+  page::DeliverGlTranscript(gl11::Transcript().c_str());
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ namespace weblayer {
 
 void DeleteAllContexts() {
   if (!g_contextLive) return;
-  webgl::SetCurrent(false);
+  gl11::SetCurrent(false);
   page::DestroyGlContext();
   g_contextLive = false;
   g_contextHost = nullptr;
@@ -80,7 +80,7 @@ HGLRC WINAPI wglCreateContext(HDC dc) {
   if (g_contextLive) wincore::Unsupported("wglCreateContext", "second rendering context");
   if (!page::CreateGlContext()) return nullptr;
   const wincore::Window* w = wincore::Find(host->window);
-  webgl::ResetContext(w ? w->width : 0, w ? w->height : 0);
+  gl11::ResetContext(w ? w->width : 0, w ? w->height : 0);
   g_contextLive = true;
   g_contextHost = host;
   StartRecordingIfAsked();
@@ -89,12 +89,12 @@ HGLRC WINAPI wglCreateContext(HDC dc) {
 
 BOOL WINAPI wglMakeCurrent(HDC dc, HGLRC context) {
   if (!context) {
-    webgl::SetCurrent(false);
+    gl11::SetCurrent(false);
     return TRUE;
   }
   HostWindow* host = HostForDc(dc);
   if (context != ContextHandle() || !g_contextLive || host != g_contextHost) return FALSE;
-  webgl::SetCurrent(true);
+  gl11::SetCurrent(true);
   return TRUE;
 }
 

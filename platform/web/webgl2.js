@@ -1,4 +1,4 @@
-// The WebGL 2 half of the GL subset (webgl2_backend.cpp): a pass-through
+// The GL 1.1 subset's WebGL 2 backend (webgl2_backend.cpp): a pass-through
 // program that draws clip-space vertices with one texture, and the few state
 // calls GL 1.1 maps onto directly.
 var FlagdemoWebGL = {

@@ -1,5 +1,5 @@
 // The backend's calls as calls into webgl2.js.
-#include "platform/web/webgl2_backend.h"
+#include "platform/gl11/backend.h"
 
 #include <emscripten.h>
 
@@ -29,7 +29,7 @@ EM_JS(void, flagdemo_webgl_draw, (const float* vertices, int floats, int upload,
 });
 // clang-format on
 
-namespace webgl {
+namespace gl11 {
 namespace backend {
 
 // The buffer lives in the page's context and goes with it.
@@ -55,4 +55,4 @@ void Draw(const float* vertices, int triangleVertices, int lineVertices, const f
 }
 
 }  // namespace backend
-}  // namespace webgl
+}  // namespace gl11

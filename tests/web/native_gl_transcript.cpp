@@ -1,5 +1,5 @@
-// The GL calls of the native program's set-up and first frames, as the web
-// GL subset's recorder writes them (platform/gl_transcript.h): app/ and
+// The GL calls of the native program's set-up and first frames, as the
+// GL 1.1 subset's recorder writes them (platform/gl_transcript.h): app/ and
 // scene/ built for this machine, run against the recording doubles in the
 // current folder, which holds Data/quall.bmp.
 //

@@ -1,12 +1,13 @@
-// What the GL subset asks of WebGL 2. The page implements it
-// (webgl2_backend.cpp over webgl2.js); the GL subset's tests record it.
+// What the GL 1.1 subset asks of the rasteriser beneath it. The page's
+// WebGL 2 implements it (platform/web/webgl2_backend.cpp over webgl2.js);
+// the subset's tests record it (tests/gl11/recording_backend.cpp).
 // Everything here works on the context that wglMakeCurrent made current.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
 
-namespace webgl {
+namespace gl11 {
 namespace backend {
 
 // Floats per vertex that Draw takes: object coordinates x, y, z, then s, t.
@@ -35,4 +36,4 @@ void Draw(const float* vertices, int triangleVertices, int lineVertices, const f
           unsigned texture, bool unchanged);
 
 }  // namespace backend
-}  // namespace webgl
+}  // namespace gl11

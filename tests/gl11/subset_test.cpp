@@ -1,4 +1,4 @@
-// The web GL subset against GL's definitions, where its arithmetic can go
+// The GL 1.1 subset against GL's definitions, where its arithmetic can go
 // wrong: the rotation and perspective matrices, the order in which matrices
 // compose, the viewport transform, each polygon's facing and with it its
 // polygon mode, and clipping at the near plane.
@@ -11,15 +11,15 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/web/gl_math.h"
-#include "platform/web/gl_subset.h"
+#include "platform/gl11/vertex_math.h"
+#include "platform/gl11/subset.h"
 #include "platform/win32.h"
-#include "web/recording_backend.h"
+#include "gl11/recording_backend.h"
 
 namespace {
 
-using webgl::Matrix;
-using webgl::Vec4;
+using gl11::Matrix;
+using gl11::Vec4;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -29,11 +29,11 @@ class GlSubset : public ::testing::Test {
  protected:
   void SetUp() override {
     recording_backend::Reset();
-    webgl::SetFailureHandler([](const std::string& message) { throw std::runtime_error(message); });
-    webgl::ResetContext(640, 480);
-    webgl::SetCurrent(true);
+    gl11::SetFailureHandler([](const std::string& message) { throw std::runtime_error(message); });
+    gl11::ResetContext(640, 480);
+    gl11::SetCurrent(true);
   }
-  void TearDown() override { webgl::SetCurrent(false); }
+  void TearDown() override { gl11::SetCurrent(false); }
 
   // One quad through the program's own path; returns the draw it made.
   static recording_backend::Draw DrawQuad(const float (*corners)[3]) {
@@ -49,7 +49,7 @@ class GlSubset : public ::testing::Test {
     const float* p = &draw.vertices[v * 5];
     Matrix m;
     for (int i = 0; i < 16; ++i) m.m[i] = draw.transform[i];
-    return webgl::Transform(m, Vec4{p[0], p[1], p[2], 1.0f});
+    return gl11::Transform(m, Vec4{p[0], p[1], p[2], 1.0f});
   }
 
   static std::string FailureOf(void (*call)()) {
@@ -71,7 +71,7 @@ TEST(GlMath, RotationIsTheAxisAngleMatrixOfTheNormalisedAxis) {
     const double length = std::sqrt(double(c.x) * c.x + double(c.y) * c.y + double(c.z) * c.z);
     const double u[3] = {c.x / length, c.y / length, c.z / length};
     const double a = c.angle * kPi / 180.0, cs = std::cos(a), sn = std::sin(a);
-    const Matrix m = webgl::Rotation(c.angle, c.x, c.y, c.z);
+    const Matrix m = gl11::Rotation(c.angle, c.x, c.y, c.z);
     for (int r = 0; r < 3; ++r)
       for (int col = 0; col < 3; ++col) {
         // R = cos·I + sin·[u]× + (1 − cos)·u uᵀ
@@ -84,18 +84,18 @@ TEST(GlMath, RotationIsTheAxisAngleMatrixOfTheNormalisedAxis) {
     EXPECT_EQ(At(m, 3, 3), 1.0f);
   }
   // A quarter turn about z takes x to y, counter-clockwise.
-  const Vec4 turned = webgl::Transform(webgl::Rotation(90, 0, 0, 1), Vec4{1, 0, 0, 1});
+  const Vec4 turned = gl11::Transform(gl11::Rotation(90, 0, 0, 1), Vec4{1, 0, 0, 1});
   EXPECT_NEAR(turned.x, 0, 1e-7);
   EXPECT_EQ(turned.y, 1.0f);
   // No turn is exactly no turn, as the program's first frame draws it.
-  const Matrix none = webgl::Rotation(0, 1, 0, 0);
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(none.m[i], webgl::Identity().m[i]);
+  const Matrix none = gl11::Rotation(0, 1, 0, 0);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(none.m[i], gl11::Identity().m[i]);
 }
 
 TEST(GlMath, PerspectiveIsGluPerspectivesMatrixAndLeavesDegenerateCallsAlone) {
   Matrix m;
   const double near = static_cast<double>(0.1f), far = 100.0, aspect = 640.0 / 480.0;
-  ASSERT_TRUE(webgl::Perspective(45.0, aspect, near, far, &m));
+  ASSERT_TRUE(gl11::Perspective(45.0, aspect, near, far, &m));
   const double f = 1.0 / std::tan(22.5 * kPi / 180.0);
   EXPECT_FLOAT_EQ(At(m, 0, 0), static_cast<float>(f / aspect));
   EXPECT_FLOAT_EQ(At(m, 1, 1), static_cast<float>(f));
@@ -105,44 +105,44 @@ TEST(GlMath, PerspectiveIsGluPerspectivesMatrixAndLeavesDegenerateCallsAlone) {
   EXPECT_EQ(At(m, 3, 3), 0.0f);
   // The near plane maps to depth −1 and the far plane to +1.
   for (const double z : {near, far}) {
-    const Vec4 clip = webgl::Transform(m, Vec4{0, 0, static_cast<float>(-z), 1});
+    const Vec4 clip = gl11::Transform(m, Vec4{0, 0, static_cast<float>(-z), 1});
     EXPECT_NEAR(clip.z / clip.w, z == near ? -1.0 : 1.0, 1e-5);
   }
-  EXPECT_FALSE(webgl::Perspective(45.0, 0.0, near, far, &m));  // a 0 × 0 window
-  EXPECT_FALSE(webgl::Perspective(0.0, aspect, near, far, &m));
-  EXPECT_FALSE(webgl::Perspective(45.0, aspect, 1.0, 1.0, &m));
+  EXPECT_FALSE(gl11::Perspective(45.0, 0.0, near, far, &m));  // a 0 × 0 window
+  EXPECT_FALSE(gl11::Perspective(0.0, aspect, near, far, &m));
+  EXPECT_FALSE(gl11::Perspective(45.0, aspect, 1.0, 1.0, &m));
 }
 
 TEST(GlMath, TransformPointIsTransformToTheBit) {
   // The program's own kind of matrix (projection · translation · three
   // turns), one with a row of zeros that sums -0 terms, and awkward values.
   Matrix projection;
-  ASSERT_TRUE(webgl::Perspective(45.0, 640.0 / 480.0, 0.1f, 100.0, &projection));
-  Matrix program = webgl::Multiply(projection, webgl::Translation(0, 0, -12));
+  ASSERT_TRUE(gl11::Perspective(45.0, 640.0 / 480.0, 0.1f, 100.0, &projection));
+  Matrix program = gl11::Multiply(projection, gl11::Translation(0, 0, -12));
   for (const auto& [angle, axis] : {std::pair{31.5f, 0}, {-200.2f, 1}, {1234.8f, 2}})
-    program = webgl::Multiply(program, webgl::Rotation(angle, axis == 0, axis == 1, axis == 2));
-  Matrix zeros = webgl::Identity();
+    program = gl11::Multiply(program, gl11::Rotation(angle, axis == 0, axis == 1, axis == 2));
+  Matrix zeros = gl11::Identity();
   zeros.m[0] = -0.0f;
   zeros.m[5] = 0.0f;
   Matrix awkward;
   for (int i = 0; i < 16; ++i) awkward.m[i] = (i % 2 ? -1 : 1) * (1.0f / 3 + i * 1e7f) * (i % 5 ? 1 : 1e-30f);
-  const Matrix matrices[] = {program, zeros, awkward, webgl::Rotation(0.3f, 1, 2, 3)};
+  const Matrix matrices[] = {program, zeros, awkward, gl11::Rotation(0.3f, 1, 2, 3)};
   const float points[][3] = {{-4.4f, -4.4f, 0.0f}, {4.8f, 4.6f, -0.9980267f}, {-0.0f, 0.0f, -0.0f},
                              {1e-20f, -3e30f, 7.25f}, {0.2f, -2.6f, 0.58778524f}};
   for (const Matrix& m : matrices)
     for (const auto& p : points) {
-      const Vec4 expected = webgl::Transform(m, Vec4{p[0], p[1], p[2], 1.0f});
-      const Vec4 actual = webgl::TransformPoint(webgl::ColumnsOf(m), p[0], p[1], p[2]);
+      const Vec4 expected = gl11::Transform(m, Vec4{p[0], p[1], p[2], 1.0f});
+      const Vec4 actual = gl11::TransformPoint(gl11::ColumnsOf(m), p[0], p[1], p[2]);
       EXPECT_EQ(std::memcmp(&expected, &actual, sizeof expected), 0)
           << "point " << p[0] << ", " << p[1] << ", " << p[2];
     }
 }
 
 TEST(GlMath, ViewportMapsNormalisedCoordinatesOntoItsRectangle) {
-  const webgl::Viewport viewport{10, 20, 640, 480};
-  const auto lowLeft = webgl::ToWindow(Vec4{-2, -2, 0, 2}, viewport);
-  const auto highRight = webgl::ToWindow(Vec4{1, 1, 0, 1}, viewport);
-  const auto centre = webgl::ToWindow(Vec4{0, 0, 0.5f, 1}, viewport);
+  const gl11::Viewport viewport{10, 20, 640, 480};
+  const auto lowLeft = gl11::ToWindow(Vec4{-2, -2, 0, 2}, viewport);
+  const auto highRight = gl11::ToWindow(Vec4{1, 1, 0, 1}, viewport);
+  const auto centre = gl11::ToWindow(Vec4{0, 0, 0.5f, 1}, viewport);
   EXPECT_DOUBLE_EQ(lowLeft.x, 10);
   EXPECT_DOUBLE_EQ(lowLeft.y, 20);
   EXPECT_DOUBLE_EQ(highRight.x, 650);
@@ -277,8 +277,8 @@ TEST_F(GlSubset, ADrawIsMarkedUnchangedOnlyWhenItsVerticesAreTheLastDrawsBitForB
   std::vector<float> last;
   for (const Step& step : steps) {
     if (step.newContext) {
-      webgl::ResetContext(640, 480);
-      webgl::SetCurrent(true);
+      gl11::ResetContext(640, 480);
+      gl11::SetCurrent(true);
     }
     glPolygonMode(GL_BACK, GL_FILL);
     glPolygonMode(GL_FRONT, step.frontMode);
@@ -319,7 +319,7 @@ TEST_F(GlSubset, WhatItDoesNotImplementFailsLoudlyByName) {
 }
 
 TEST_F(GlSubset, CallsWithoutACurrentContextDoNothing) {
-  webgl::SetCurrent(false);
+  gl11::SetCurrent(false);
   glViewport(0, 0, 10, 10);
   glClear(GL_COLOR_BUFFER_BIT);
   EXPECT_EQ(recording_backend::log().viewportCalls, 0);

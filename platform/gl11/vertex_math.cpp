@@ -1,8 +1,8 @@
-#include "platform/web/gl_math.h"
+#include "platform/gl11/vertex_math.h"
 
 #include <cmath>
 
-namespace webgl {
+namespace gl11 {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -153,4 +153,4 @@ double SignedArea2(const WindowPoint* p, int count) {
   return sum;
 }
 
-}  // namespace webgl
+}  // namespace gl11

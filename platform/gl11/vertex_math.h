@@ -6,7 +6,7 @@
 
 #include <wasm_simd128.h>
 
-namespace webgl {
+namespace gl11 {
 
 // Column-major, as GL stores it: element (row r, column c) is m[c * 4 + r].
 // Single precision, as the GL keeps its matrix stacks.
@@ -89,4 +89,4 @@ int ClipDepth(const ClipVertex* in, int count, ClipVertex* out);
 // its vertices run counter-clockwise.
 double SignedArea2(const WindowPoint* points, int count);
 
-}  // namespace webgl
+}  // namespace gl11

@@ -1,11 +1,11 @@
-// OpenGL 1.1 and GLU over WebGL 2: exactly the functions in the program's
-// GL list (platform/gl_functions.inc), with GL's semantics, and nothing
-// else. What the rest of the web layer and the tests see of it.
+// OpenGL 1.1 and GLU over a rasteriser (backend.h): exactly the functions in
+// the program's GL list (platform/gl_functions.inc), with GL's semantics,
+// and nothing else. What the WGL layer above it and the tests see of it.
 #pragma once
 
 #include <string>
 
-namespace webgl {
+namespace gl11 {
 
 // The rendering context's state starts over (wglCreateContext); the
 // viewport starts as the drawable's size, as a window's first context has it.
@@ -18,9 +18,9 @@ void SetCurrent(bool current);
 void SetRecording(bool on);
 const std::string& Transcript();
 
-}  // namespace webgl
+}  // namespace gl11
 
-namespace webgl {
+namespace gl11 {
 
 // A call or argument the subset does not implement ends the process with
 // "gl layer: <function>: unsupported <what>" on stderr. Tests may set a
@@ -28,4 +28,4 @@ namespace webgl {
 using FailureHandler = void (*)(const std::string& message);
 void SetFailureHandler(FailureHandler handler);
 
-}  // namespace webgl
+}  // namespace gl11

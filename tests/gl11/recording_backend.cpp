@@ -1,6 +1,6 @@
-#include "web/recording_backend.h"
+#include "gl11/recording_backend.h"
 
-#include "platform/web/webgl2_backend.h"
+#include "platform/gl11/backend.h"
 
 #include <cstdint>
 
@@ -15,7 +15,7 @@ void Reset() { log() = Log{}; }
 
 }  // namespace recording_backend
 
-namespace webgl {
+namespace gl11 {
 namespace backend {
 
 using recording_backend::log;
@@ -55,4 +55,4 @@ void Draw(const float* vertices, int triangleVertices, int lineVertices, const f
 }
 
 }  // namespace backend
-}  // namespace webgl
+}  // namespace gl11

@@ -1,4 +1,4 @@
-// The GL subset's backend for its tests: every call kept, nothing drawn.
+// The GL 1.1 subset's backend for its tests: every call kept, nothing drawn.
 #pragma once
 
 #include <cstddef>

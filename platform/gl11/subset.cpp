@@ -1,7 +1,7 @@
 // The GL state machine. Vertices are transformed here, in single precision,
 // because GL decides each polygon's facing (and so its polygon mode) from its
 // area in window coordinates; WebGL then only rasterises what it is given.
-#include "platform/web/gl_subset.h"
+#include "platform/gl11/subset.h"
 
 #include <wasm_simd128.h>
 
@@ -12,12 +12,12 @@
 #include <map>
 #include <vector>
 
-#include "platform/web/gl_math.h"
+#include "platform/gl11/vertex_math.h"
 #include "platform/gl_transcript.h"
-#include "platform/web/webgl2_backend.h"
+#include "platform/gl11/backend.h"
 #include "platform/win32.h"
 
-namespace webgl {
+namespace gl11 {
 namespace {
 
 FailureHandler g_failureHandler = nullptr;
@@ -461,7 +461,7 @@ void Record(const char* name, const Args& a) {
 }
 
 }  // namespace
-}  // namespace webgl
+}  // namespace gl11
 
 // The entry points, one for each function of the list and no other.
 extern "C" {
@@ -470,8 +470,8 @@ extern "C" {
 // 15,499 calls a frame.
 #define GL_FUNCTION(name, params, args)                                   \
   void APIENTRY name params {                                             \
-    if (webgl::g_recording) webgl::Record(#name, webgl::ToArgs args);     \
-    if (webgl::g_context.current) webgl::impl::name args;                 \
+    if (gl11::g_recording) gl11::Record(#name, gl11::ToArgs args);     \
+    if (gl11::g_context.current) gl11::impl::name args;                 \
   }
 #define GL_POINTER_FUNCTION(name, params, args, pointer)
 #include "platform/gl_functions.inc"
@@ -479,23 +479,23 @@ extern "C" {
 #undef GL_POINTER_FUNCTION
 
 void APIENTRY glGenTextures(GLsizei n, GLuint* textures) {
-  if (webgl::g_recording) webgl::Record("glGenTextures", webgl::ToArgs(n));
-  if (webgl::g_context.current) webgl::impl::glGenTextures(n, textures);
+  if (gl11::g_recording) gl11::Record("glGenTextures", gl11::ToArgs(n));
+  if (gl11::g_context.current) gl11::impl::glGenTextures(n, textures);
 }
 
 void APIENTRY glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
                            GLsizei height, GLint border, GLenum format, GLenum type,
                            const GLvoid* pixels) {
-  if (webgl::g_recording)
-    webgl::Record("glTexImage2D", webgl::ToArgs(target, level, internalFormat, width, height,
+  if (gl11::g_recording)
+    gl11::Record("glTexImage2D", gl11::ToArgs(target, level, internalFormat, width, height,
                                                 border, format, type));
-  if (webgl::g_recording && pixels && width > 0 && height > 0) {
+  if (gl11::g_recording && pixels && width > 0 && height > 0) {
     const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
-    gltranscript::AppendPixels(&webgl::g_transcript, static_cast<const uint8_t*>(pixels),
+    gltranscript::AppendPixels(&gl11::g_transcript, static_cast<const uint8_t*>(pixels),
                                stride * static_cast<size_t>(height));
   }
-  if (webgl::g_context.current)
-    webgl::impl::glTexImage2D(target, level, internalFormat, width, height, border, format, type,
+  if (gl11::g_context.current)
+    gl11::impl::glTexImage2D(target, level, internalFormat, width, height, border, format, type,
                               pixels);
 }
 
