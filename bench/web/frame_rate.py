@@ -89,7 +89,6 @@ def main(argv):
     with tempfile.TemporaryDirectory(prefix='flagdemo-bench-') as root:
         for name in PAGE_FILES:
             shutil.copyfile(os.path.join(bin_dir, name), os.path.join(root, name))
-        shutil.copytree(os.path.join(bin_dir, 'Data'), os.path.join(root, 'Data'))
         shutil.copyfile(os.path.join(here, 'reference.html'), os.path.join(root, 'reference.html'))
         server = start_server(root)
         try:

@@ -196,7 +196,9 @@ class BrowserTest(unittest.TestCase):
         page = self.open(RECORD_GL)
         self.wait_for_end(page)
         web = page.evaluate('window.flagdemoTranscript')
-        native = subprocess.run([self.native_transcript, '5'], cwd=self.bin,
+        # From the native build's bin/, which holds the same Data/quall.bmp.
+        native = subprocess.run([self.native_transcript, '5'],
+                                cwd=os.path.dirname(self.native_transcript),
                                 capture_output=True, text=True)
         self.assertEqual(native.returncode, 0, native.stderr)
         self.assertTrue(web, 'the page delivered no transcript')

@@ -1,7 +1,10 @@
 """A static file server for the web build's folder, on 127.0.0.1 only, on a
 port the system picks (or FLAGDEMO_PORT). Serves regular files inside the
 folder and nothing else, to GET and HEAD alone; the WebAssembly MIME type
-lets the browser compile the module while it downloads.
+lets the browser compile the module while it downloads. It answers only
+requests addressed to it by a name of its own address (127.0.0.1 or
+localhost), so that a page of another site whose name an attacker points
+at 127.0.0.1 (DNS rebinding) cannot read it.
 
     python3 static_server.py <folder>      (make serve)
 """
@@ -22,6 +25,8 @@ TYPES = {
     '.png': 'image/png',
 }
 CHUNK = 1 << 16
+# The names of the address the server is bound to, as a Host header gives them.
+LOCAL_NAMES = ('127.0.0.1', 'localhost')
 
 
 def resolve(base, request_path):
@@ -43,6 +48,18 @@ def resolve(base, request_path):
     return file
 
 
+def host_is_local(host, port):
+    """Whether a Host header names the server's own address and port."""
+    if not host:
+        return False
+    name, colon, given_port = host.strip().rpartition(':')
+    if not colon:
+        name, given_port = host.strip(), ''
+    if given_port and given_port != str(port):
+        return False
+    return name.lower().rstrip('.') in LOCAL_NAMES
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     # Every answer says its length, so a connection can carry the page's
     # several requests.
@@ -52,33 +69,50 @@ class Handler(http.server.BaseHTTPRequestHandler):
         return 'flagdemo'
 
     def do_GET(self):
-        self.send_file(body=True)
+        self.answer(lambda: self.send_file(body=True))
 
     def do_HEAD(self):
-        self.send_file(body=False)
+        self.answer(lambda: self.send_file(body=False))
 
-    def send_empty(self, code, **headers):
+    def refuse_method(self):
+        self.answer(lambda: self.refuse(405, Allow='GET, HEAD'))
+
+    do_POST = do_PUT = do_DELETE = do_PATCH = do_OPTIONS = do_TRACE = do_CONNECT = refuse_method
+
+    def answer(self, respond):
+        # A body the server never reads would be taken for the next request
+        # on the connection, so a request that has one ends its connection.
+        if self.headers.get('Content-Length', '0').strip() != '0' or \
+                'Transfer-Encoding' in self.headers:
+            self.close_connection = True
+        if not host_is_local(self.headers.get('Host'), self.server.server_address[1]):
+            self.refuse(421)
+            return
+        respond()
+
+    def refuse(self, code, **headers):
+        """An error, without a body; the connection ends with it, so that
+        nothing left of the request can be read as the next one."""
         self.send_response(code)
         for name, value in headers.items():
             self.send_header(name, value)
         self.send_header('Content-Length', '0')
+        self.send_header('Connection', 'close')
         self.end_headers()
-
-    def refuse_method(self):
-        self.send_empty(405, Allow='GET, HEAD')
-
-    do_POST = do_PUT = do_DELETE = do_PATCH = do_OPTIONS = do_TRACE = do_CONNECT = refuse_method
 
     def send_file(self, body):
         file = resolve(self.server.base, self.path)
         # Regular files only: opening a pipe or a device would hang or worse.
         if file is None or not os.path.isfile(file):
-            self.send_empty(404)
+            self.refuse(404)
             return
         try:
             stream = open(file, 'rb')
+        except PermissionError:
+            self.refuse(403)
+            return
         except OSError:
-            self.send_empty(404)
+            self.refuse(404)
             return
         with stream:
             info = os.fstat(stream.fileno())
@@ -87,6 +121,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                                                        'application/octet-stream'))
             self.send_header('Content-Length', str(info.st_size))
             self.send_header('Cache-Control', 'no-store')
+            if self.close_connection:
+                self.send_header('Connection', 'close')
             self.end_headers()
             if body:
                 try:
@@ -95,6 +131,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 except (BrokenPipeError, ConnectionResetError):
                     # The browser went away mid-file (a reload): nothing to say.
                     self.close_connection = True
+
+    def log_request(self, code='-', size='-'):
+        self.server.requests.append((self.command, self.path, int(code)))
+        super().log_request(code, size)
 
     def log_message(self, format, *args):
         if self.server.verbose:
@@ -108,6 +148,8 @@ class Server(http.server.ThreadingHTTPServer):
     def __init__(self, root, port=0, verbose=False):
         self.base = os.path.realpath(root)
         self.verbose = verbose
+        # (method, path, status) of every request answered, for the tests.
+        self.requests = []
         super().__init__(('127.0.0.1', port), Handler)
 
     @property

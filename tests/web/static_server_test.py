@@ -1,8 +1,11 @@
 """The static server that the browser tests and make serve use: what it
-answers for files, for paths that try to leave its folder, and for methods
-other than GET and HEAD."""
+answers for files, for paths that try to leave its folder, for methods
+other than GET and HEAD and for Host names not its own, and that a
+connection kept alive stays in step after an error."""
 import http.client
 import os
+import re
+import socket
 import sys
 import tempfile
 import unittest
@@ -70,6 +73,62 @@ class StaticServerTest(unittest.TestCase):
         for method in ['POST', 'PUT', 'DELETE', 'OPTIONS']:
             with self.subTest(method=method):
                 self.assertEqual(self.request(method, '/flagdemo.html')[0], 405)
+
+    def exchange(self, raw):
+        """Sends raw bytes on one new connection and returns the status lines
+        of every answer that came back before the server closed it."""
+        port = self.server.server_address[1]
+        with socket.create_connection(('127.0.0.1', port), timeout=10) as connection:
+            connection.sendall(raw.replace(b'PORT', str(port).encode()))
+            connection.shutdown(socket.SHUT_WR)
+            answer = b''
+            while chunk := connection.recv(1 << 16):
+                answer += chunk
+        # The files' bodies hold no status line of their own.
+        return [line.decode() for line in re.findall(rb'HTTP/1\.1 \d{3} [^\r]*', answer)]
+
+    def test_a_kept_connection_stays_in_step_after_an_error(self):
+        page = b'GET /flagdemo.html HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\n\r\n'
+        body = b'x' * 8
+        cases = [
+            # Two requests on one connection: both answered.
+            ('keep-alive', page + page, ['HTTP/1.1 200 OK'] * 2),
+            # A body that holds a request of its own is never read as one.
+            ('POST', b'POST /flagdemo.html HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\n'
+                     b'Content-Length: %d\r\n\r\n' % len(page) + page,
+             ['HTTP/1.1 405 Method Not Allowed']),
+            ('404 with a body', b'GET /missing HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\n'
+                                b'Content-Length: 8\r\n\r\n' + body + page,
+             ['HTTP/1.1 404 Not Found']),
+            ('404', b'GET /missing HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\n\r\n' + page,
+             ['HTTP/1.1 404 Not Found']),
+            ('chunked', b'GET /flagdemo.html HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\n'
+                        b'Transfer-Encoding: chunked\r\n\r\n' + page,
+             ['HTTP/1.1 200 OK']),
+            ('foreign host', b'GET /flagdemo.html HTTP/1.1\r\nHost: example.com\r\n\r\n' + page,
+             ['HTTP/1.1 421 Misdirected Request']),
+        ]
+        for name, raw, statuses in cases:
+            with self.subTest(name):
+                self.assertEqual(self.exchange(raw), statuses)
+
+    def test_answers_only_the_names_of_its_own_address(self):
+        port = self.server.server_address[1]
+        cases = [
+            (f'127.0.0.1:{port}', 200), ('127.0.0.1', 200), (f'localhost:{port}', 200),
+            (f'LocalHost.:{port}', 200),
+            # DNS rebinding: a name of another site pointed at 127.0.0.1.
+            (f'attacker.example:{port}', 421), ('attacker.example', 421),
+            (f'127.0.0.1.attacker.example:{port}', 421), (f'localhost.attacker.example', 421),
+            (f'127.0.0.1:{port + 1 if port < 65535 else port - 1}', 421), (f'[::1]:{port}', 421),
+            ('', 421), (None, 421),
+        ]
+        for host, status in cases:
+            with self.subTest(host=host):
+                header = b'' if host is None else b'Host: %s\r\n' % host.encode()
+                raw = b'GET /flagdemo.html HTTP/1.1\r\n' + header + b'\r\n'
+                self.assertEqual(self.exchange(raw), [f'HTTP/1.1 {status} '
+                                                      f'{http.client.responses[status]}'])
 
 
 if __name__ == '__main__':
