@@ -1,8 +1,11 @@
 // The program's one view of the platform: Win32, WGL, OpenGL and GLU.
 // On Windows this is the system's own headers. Elsewhere it declares the
-// subset the program uses, with the real names, numeric values and record
-// layouts, implemented by the SDL2 layer (platform/sdl) or by the tests'
-// recording doubles.
+// Win32 and WGL subset the program uses, with the real names, numeric values
+// and record layouts, and takes GL and GLU from the system's headers. Our
+// Win32/WGL layer implements the subset (platform/wincore, over the host
+// beneath it in platform/sdl or platform/web); GL is the system's natively
+// and the GL 1.1 subset (platform/gl11) in the browser. The tests link
+// recording doubles of both instead (tests/doubles).
 #pragma once
 
 #ifdef _WIN32

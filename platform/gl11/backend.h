@@ -13,8 +13,6 @@ namespace backend {
 // Floats per vertex that Draw takes: object coordinates x, y, z, then s, t.
 constexpr int kFloatsPerVertex = 5;
 
-// A new rendering context: its vertex buffer holds nothing yet.
-void NewContext();
 void Clear(bool color, bool depth, const float rgba[4], float clearDepth);
 void SetViewport(int x, int y, int width, int height);
 void SetDepthTest(bool enabled, unsigned func);

@@ -1,6 +1,8 @@
-// The GL state machine. Vertices are transformed here, in single precision,
-// because GL decides each polygon's facing (and so its polygon mode) from its
-// area in window coordinates; WebGL then only rasterises what it is given.
+// The GL state machine. Every vertex is taken to clip coordinates here, in
+// single precision, because GL clips each polygon against the near and far
+// planes and decides its facing (and so its polygon mode) from its area in
+// window coordinates. The backend is given what is left as object
+// coordinates and the matrix, and transforms and rasterises them itself.
 #include "platform/gl11/subset.h"
 
 #include <wasm_simd128.h>
@@ -12,9 +14,10 @@
 #include <map>
 #include <vector>
 
+#include "platform/gl11/backend.h"
 #include "platform/gl11/vertex_math.h"
 #include "platform/gl_transcript.h"
-#include "platform/gl11/backend.h"
+#include "platform/gl_unpack.h"
 #include "platform/win32.h"
 
 namespace gl11 {
@@ -52,7 +55,7 @@ struct VertexBuffer {
 };
 
 struct Texture {
-  unsigned backend = 0;  // created on first bind
+  unsigned backend = 0;  // made by BackendTexture
   int width = 0, height = 0;
   bool hasImage = false;
   GLenum minFilter = GL_NEAREST_MIPMAP_LINEAR;
@@ -70,7 +73,6 @@ struct Context {
   bool depthTest = false;
   GLenum depthFunc = GL_LESS;
   bool texturing = false;
-  GLenum shadeModel = GL_SMOOTH;
   GLenum frontMode = GL_FILL;
   GLenum backMode = GL_FILL;
   std::map<GLuint, Texture> textures;
@@ -110,6 +112,18 @@ void OutsideBeginEnd(const char* function) {
 }
 
 Texture& TextureObject(GLuint name) { return g_context.textures[name]; }
+
+// The backend's texture for a texture object, made with the object's filters
+// the first time it is needed: the backend's own defaults need not be GL's
+// (WebGL's minification filter wants mipmaps), and the default texture 0 is
+// never bound by name.
+unsigned BackendTexture(Texture& object) {
+  if (!object.backend) {
+    object.backend = backend::CreateTexture();
+    backend::TextureFilters(object.backend, object.minFilter, object.magFilter);
+  }
+  return object.backend;
+}
 
 // A vertex's object and texture coordinates lie side by side in ClipVertex,
 // as they do in the backend's vertex: the first four move as one vector.
@@ -152,10 +166,10 @@ bool FrontFacing(const ClipVertex* v, int count) {
     }
     return area > 0;
   }
-  WindowPoint ndc[kMaxClippedVertices];
+  PlanePoint ndc[kMaxClippedVertices];
   for (int i = 0; i < count; ++i) {
     const double w = v[i].position.w;
-    ndc[i] = WindowPoint{v[i].position.x / w, v[i].position.y / w};
+    ndc[i] = PlanePoint{v[i].position.x / w, v[i].position.y / w};
   }
   return SignedArea2(ndc, count) > 0;
 }
@@ -249,7 +263,6 @@ void SetFailureHandler(FailureHandler handler) { g_failureHandler = handler; }
 
 void ResetContext(int drawableWidth, int drawableHeight) {
   g_context = Context{};
-  backend::NewContext();
   g_context.viewport = Viewport{0, 0, drawableWidth, drawableHeight};
 }
 
@@ -302,11 +315,7 @@ void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
 void glBindTexture(GLenum target, GLuint texture) {
   OutsideBeginEnd("glBindTexture");
   if (target != GL_TEXTURE_2D) Unsupported("glBindTexture", "target other than GL_TEXTURE_2D");
-  Texture& object = TextureObject(texture);
-  if (!object.backend) {
-    object.backend = backend::CreateTexture();
-    backend::TextureFilters(object.backend, object.minFilter, object.magFilter);
-  }
+  TextureObject(texture);
   g_context.bound = texture;
 }
 
@@ -382,7 +391,6 @@ void glShadeModel(GLenum mode) {
   OutsideBeginEnd("glShadeModel");
   // No colour is ever given per vertex, so both models draw the same.
   if (mode != GL_SMOOTH && mode != GL_FLAT) Unsupported("glShadeModel", "mode");
-  g_context.shadeModel = mode;
 }
 
 void glTexParameteri(GLenum target, GLenum name, GLint value) {
@@ -395,7 +403,7 @@ void glTexParameteri(GLenum target, GLenum name, GLint value) {
   } else if (name == GL_TEXTURE_MAG_FILTER && IsFilter(v)) {
     object.magFilter = v;
   } else if ((name == GL_TEXTURE_WRAP_S || name == GL_TEXTURE_WRAP_T) && v == GL_REPEAT) {
-    return;  // the default, and the only wrap WebGL and GL 1.1 share
+    return;  // the default; GL 1.1's other wrap, GL_CLAMP, samples a border the backend has not
   } else {
     Unsupported("glTexParameteri", "parameter or value");
   }
@@ -424,7 +432,11 @@ void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFa
 void glGenTextures(GLsizei n, GLuint* textures) {
   OutsideBeginEnd("glGenTextures");
   if (n < 0) return;
-  for (GLsizei i = 0; i < n; ++i) textures[i] = g_context.nextName++;
+  // Names that glBindTexture has already made into textures are in use.
+  for (GLsizei i = 0; i < n; ++i) {
+    while (g_context.textures.count(g_context.nextName)) ++g_context.nextName;
+    textures[i] = g_context.nextName++;
+  }
 }
 
 void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
@@ -439,11 +451,8 @@ void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei widt
   if (border != 0) Unsupported("glTexImage2D", "border");
   if (width < 0 || height < 0) return;
   Texture& object = TextureObject(g_context.bound);
-  if (!object.backend) object.backend = backend::CreateTexture();
-  // Rows start at multiples of 4 bytes: GL's default unpack alignment.
-  const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
-  backend::TextureImage(object.backend, width, height, static_cast<const uint8_t*>(pixels),
-                        stride * static_cast<size_t>(height));
+  backend::TextureImage(BackendTexture(object), width, height, static_cast<const uint8_t*>(pixels),
+                        glunpack::RgbImageBytes(width, height));
   object.width = width;
   object.height = height;
   object.hasImage = true;
@@ -489,11 +498,9 @@ void APIENTRY glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLs
   if (gl11::g_recording)
     gl11::Record("glTexImage2D", gl11::ToArgs(target, level, internalFormat, width, height,
                                                 border, format, type));
-  if (gl11::g_recording && pixels && width > 0 && height > 0) {
-    const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
+  if (gl11::g_recording && pixels && width > 0 && height > 0)
     gltranscript::AppendPixels(&gl11::g_transcript, static_cast<const uint8_t*>(pixels),
-                               stride * static_cast<size_t>(height));
-  }
+                               glunpack::RgbImageBytes(width, height));
   if (gl11::g_context.current)
     gl11::impl::glTexImage2D(target, level, internalFormat, width, height, border, format, type,
                               pixels);

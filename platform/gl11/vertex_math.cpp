@@ -128,13 +128,6 @@ Columns ColumnsOf(const Matrix& m) {
   return columns;
 }
 
-WindowPoint ToWindow(const Vec4& clip, const Viewport& viewport) {
-  const double xd = double(clip.x) / clip.w;
-  const double yd = double(clip.y) / clip.w;
-  return WindowPoint{(xd + 1.0) * (viewport.width / 2.0) + viewport.x,
-                     (yd + 1.0) * (viewport.height / 2.0) + viewport.y};
-}
-
 int ClipDepth(const ClipVertex* in, int count, ClipVertex* out) {
   ClipVertex nearClipped[kMaxClippedVertices];
   const int n = ClipAgainst(in, count, NearDistance, nearClipped);
@@ -143,11 +136,11 @@ int ClipDepth(const ClipVertex* in, int count, ClipVertex* out) {
   return m < 3 ? 0 : m;
 }
 
-double SignedArea2(const WindowPoint* p, int count) {
+double SignedArea2(const PlanePoint* p, int count) {
   double sum = 0.0;
   for (int i = 0; i < count; ++i) {
-    const WindowPoint& a = p[i];
-    const WindowPoint& b = p[i + 1 < count ? i + 1 : 0];
+    const PlanePoint& a = p[i];
+    const PlanePoint& b = p[i + 1 < count ? i + 1 : 0];
     sum += a.x * b.y - b.x * a.y;
   }
   return sum;

@@ -1,7 +1,7 @@
 // The arithmetic of OpenGL 1.1's vertex pipeline, in GL's own definitions:
-// matrices as glRotatef and gluPerspective define them, the viewport
-// transform, clipping and the facing of a polygon. Pure functions, so that
-// tests can hold them to the definitions without a browser.
+// matrices as glRotatef and gluPerspective define them, clipping and the
+// facing of a polygon. Pure functions, so that tests can hold them to the
+// definitions without a browser.
 #pragma once
 
 #include <wasm_simd128.h>
@@ -56,16 +56,16 @@ struct Viewport {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
-// Window coordinates: pixels from the bottom left of the drawable.
-struct WindowPoint {
+// A point in a plane: normalised device or window coordinates.
+struct PlanePoint {
   double x, y;
 };
-WindowPoint ToWindow(const Vec4& clip, const Viewport& viewport);
 
 // A vertex in clip coordinates, with the object coordinates it came from
 // and its texture coordinates. edge: whether the edge from this vertex to
-// the next one is a boundary edge of the original polygon (edges made by
-// clipping are not drawn as lines). A vertex made by clipping interpolates
+// the next one is a boundary edge of the original polygon: edges made by
+// clipping are not drawn as lines, as Mesa draws them (GL's own rule would
+// draw them). A vertex made by clipping interpolates
 // all of them alike: the transform is linear, so its object coordinates map
 // to its clip coordinates.
 struct ClipVertex {
@@ -85,8 +85,8 @@ constexpr int kMaxClippedVertices = 4 + 2;
 // kMaxClippedVertices.
 int ClipDepth(const ClipVertex* in, int count, ClipVertex* out);
 
-// Twice the signed area of the polygon in window coordinates: positive when
-// its vertices run counter-clockwise.
-double SignedArea2(const WindowPoint* points, int count);
+// Twice the signed area of the polygon: positive when its vertices run
+// counter-clockwise.
+double SignedArea2(const PlanePoint* points, int count);
 
 }  // namespace gl11

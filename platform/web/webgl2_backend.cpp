@@ -32,9 +32,6 @@ EM_JS(void, flagdemo_webgl_draw, (const float* vertices, int floats, int upload,
 namespace gl11 {
 namespace backend {
 
-// The buffer lives in the page's context and goes with it.
-void NewContext() {}
-
 void Clear(bool color, bool depth, const float rgba[4], float clearDepth) {
   flagdemo_webgl_clear(color, depth, rgba, clearDepth);
 }

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/gl_transcript.h"
+#include "platform/gl_unpack.h"
 #include "platform/win32.h"
 
 namespace gldouble {
@@ -122,9 +123,8 @@ void APIENTRY glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLs
   upload.width = width;
   upload.height = height;
   if (pixels && format == GL_RGB && type == GL_UNSIGNED_BYTE && width > 0 && height > 0) {
-    const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
     const auto* bytes = static_cast<const uint8_t*>(pixels);
-    upload.pixels.assign(bytes, bytes + stride * static_cast<size_t>(height));
+    upload.pixels.assign(bytes, bytes + glunpack::RgbImageBytes(width, height));
     if (s.bound) s.hasImage[s.bound] = true;
   } else {
     gldouble::Violation("glTexImage2D without RGB bytes");

@@ -18,7 +18,8 @@ struct Upload {
   int width = 0;
   int height = 0;
   // The bytes the GL would read: rows of width × 3 bytes, each starting at a
-  // multiple of 4 (the default unpack alignment).
+  // multiple of 4 (the default unpack alignment), the last one without its
+  // padding.
   std::vector<uint8_t> pixels;
 };
 

@@ -1,8 +1,8 @@
 #include "gl11/recording_backend.h"
 
-#include "platform/gl11/backend.h"
-
 #include <cstdint>
+
+#include "platform/gl11/backend.h"
 
 namespace recording_backend {
 
@@ -20,9 +20,14 @@ namespace backend {
 
 using recording_backend::log;
 
-void NewContext() {}
-
-void Clear(bool, bool, const float*, float) { ++log().clears; }
+void Clear(bool color, bool depth, const float* rgba, float clearDepth) {
+  recording_backend::Clear c;
+  c.color = color;
+  c.depth = depth;
+  for (int i = 0; i < 4; ++i) c.rgba[i] = rgba[i];
+  c.depthValue = clearDepth;
+  log().clears.push_back(c);
+}
 
 void SetViewport(int x, int y, int width, int height) {
   ++log().viewportCalls;
@@ -32,15 +37,24 @@ void SetViewport(int x, int y, int width, int height) {
   log().viewport[3] = height;
 }
 
-void SetDepthTest(bool, unsigned) {}
+void SetDepthTest(bool enabled, unsigned func) {
+  log().depthTest = enabled;
+  log().depthFunc = func;
+}
 
-unsigned CreateTexture() { return ++log().texturesCreated; }
+unsigned CreateTexture() {
+  const unsigned name = static_cast<unsigned>(log().textures.size()) + 1;
+  log().textures[name] = recording_backend::Texture{};
+  return name;
+}
 
 void TextureImage(unsigned texture, int width, int height, const uint8_t*, size_t size) {
   log().uploads.push_back({texture, width, height, size});
 }
 
-void TextureFilters(unsigned, unsigned, unsigned) {}
+void TextureFilters(unsigned texture, unsigned minFilter, unsigned magFilter) {
+  log().textures.at(texture) = recording_backend::Texture{minFilter, magFilter};
+}
 
 void Draw(const float* vertices, int triangleVertices, int lineVertices, const float transform[16],
           unsigned texture, bool unchanged) {

@@ -1,8 +1,13 @@
 // The GL 1.1 subset's backend for its tests: every call kept, nothing drawn.
+// Its state starts as WebGL's does, so that a test sees what the subset
+// leaves to the backend's defaults.
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <vector>
+
+#include "platform/win32.h"
 
 namespace recording_backend {
 
@@ -21,13 +26,28 @@ struct Upload {
   size_t size = 0;
 };
 
+// A backend texture's filters: those of a new WebGL texture until set.
+struct Texture {
+  unsigned minFilter = GL_NEAREST_MIPMAP_LINEAR;
+  unsigned magFilter = GL_LINEAR;
+};
+
+struct Clear {
+  bool color = false, depth = false;
+  float rgba[4] = {};
+  float depthValue = 0;
+};
+
 struct Log {
   std::vector<Draw> draws;
   std::vector<Upload> uploads;
-  int clears = 0;
+  std::vector<Clear> clears;
   int viewportCalls = 0;
   int viewport[4] = {};
-  unsigned texturesCreated = 0;
+  bool depthTest = false;
+  unsigned depthFunc = GL_LESS;
+  // By backend name, from 1 in the order made.
+  std::map<unsigned, Texture> textures;
 };
 
 Log& log();

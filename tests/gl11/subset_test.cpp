@@ -1,7 +1,7 @@
 // The GL 1.1 subset against GL's definitions, where its arithmetic can go
 // wrong: the rotation and perspective matrices, the order in which matrices
-// compose, the viewport transform, each polygon's facing and with it its
-// polygon mode, and clipping at the near plane.
+// compose, each polygon's facing and with it its polygon mode, and clipping
+// at the near and far planes; and its state as the backend receives it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -138,19 +138,6 @@ TEST(GlMath, TransformPointIsTransformToTheBit) {
     }
 }
 
-TEST(GlMath, ViewportMapsNormalisedCoordinatesOntoItsRectangle) {
-  const gl11::Viewport viewport{10, 20, 640, 480};
-  const auto lowLeft = gl11::ToWindow(Vec4{-2, -2, 0, 2}, viewport);
-  const auto highRight = gl11::ToWindow(Vec4{1, 1, 0, 1}, viewport);
-  const auto centre = gl11::ToWindow(Vec4{0, 0, 0.5f, 1}, viewport);
-  EXPECT_DOUBLE_EQ(lowLeft.x, 10);
-  EXPECT_DOUBLE_EQ(lowLeft.y, 20);
-  EXPECT_DOUBLE_EQ(highRight.x, 650);
-  EXPECT_DOUBLE_EQ(highRight.y, 500);
-  EXPECT_DOUBLE_EQ(centre.x, 330);
-  EXPECT_DOUBLE_EQ(centre.y, 260);
-}
-
 TEST_F(GlSubset, MatricesComposeAsGlMultipliesThemTranslationAfterRotation) {
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
@@ -216,12 +203,46 @@ TEST_F(GlSubset, ProjectedFacingIsDecidedAfterClippingAtTheNearPlane) {
     const Vec4 clip = ClipOf(filled, v);
     EXPECT_GE(clip.z, -clip.w * (1 + 1e-5f)) << "vertex " << v;
   }
-  // As outlines: two edges whole or cut short, one cut short, and none
-  // along the near plane, where clipping made the edge.
-  glPolygonMode(GL_BACK, GL_LINE);
-  const auto outlined = DrawQuad(reaching);
-  EXPECT_EQ(outlined.triangleVertices, 0);
-  EXPECT_EQ(outlined.lineVertices, 6);
+}
+
+// GL's own rule draws the edges that clipping makes as boundary edges. Mesa
+// (its clipper for every Gallium driver, llvmpipe included) leaves out those
+// made by the view volume's planes, as NVIDIA does, and so does this
+// subset: the native program's outlines are Mesa's, and the planes that
+// the rasteriser clips (left, right, top, bottom) make no edges either.
+TEST_F(GlSubset, OutlinesLeaveOutTheEdgesThatClippingMakesAsMesaDoes) {
+  glMatrixMode(GL_PROJECTION);
+  gluPerspective(45.0, 640.0 / 480.0, 0.1, 100.0);
+  glMatrixMode(GL_MODELVIEW);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+  struct Case {
+    const char* name;
+    float quad[4][3];
+    int edges;  // whole or cut short
+  };
+  const Case cases[] = {
+      // From in front of the eye to behind it: two edges cut short, one whole.
+      {"two corners behind the eye", {{-1, -1, -5}, {1, -1, -5}, {1, -0.5f, 5}, {-1, -0.5f, 5}}, 3},
+      // Two edges whole, two cut short; clipping's fifth edge left out.
+      {"one corner behind the eye", {{-1, -1, -5}, {1, -1, -5}, {1, 1, -5}, {-1, 1, 5}}, 4},
+      {"two corners past the far plane", {{-1, -1, -50}, {1, -1, -50}, {1, 1, -150}, {-1, 1, -150}}, 3},
+      // Cut by both planes: two edges cut short at each, none along either.
+      {"across both planes", {{-1, -1, 5}, {1, -1, 5}, {1, 1, -150}, {-1, 1, -150}}, 2},
+  };
+  for (const Case& c : cases) {
+    const auto draw = DrawQuad(c.quad);
+    ASSERT_EQ(draw.lineVertices, 2 * c.edges) << c.name;
+    for (int v = 0; v < draw.lineVertices; v += 2) {
+      const Vec4 a = ClipOf(draw, v), b = ClipOf(draw, v + 1);
+      // An edge of the quad's own runs across the volume's depth; one that
+      // clipping made would lie in a plane, both its ends at -w or at +w.
+      const auto onPlane = [](const Vec4& p, float side) {
+        return std::fabs(p.z - side * p.w) <= 1e-4f * std::fabs(p.w);
+      };
+      for (const float side : {-1.0f, 1.0f})
+        EXPECT_FALSE(onPlane(a, side) && onPlane(b, side)) << c.name << ", line " << v / 2;
+    }
+  }
 }
 
 TEST_F(GlSubset, AFrameOfQuadsIsOneUploadWithTheirTexture) {
@@ -244,9 +265,97 @@ TEST_F(GlSubset, AFrameOfQuadsIsOneUploadWithTheirTexture) {
   ASSERT_EQ(log.draws.size(), 2u);
   EXPECT_EQ(log.draws[1].triangleVertices, 1936 * 6);
   EXPECT_NE(log.draws[1].texture, 0u);
-  // Rows of 3 RGB pixels padded to 12 bytes: unpack alignment 4.
+  // Rows of 3 RGB pixels padded to 12 bytes (unpack alignment 4), and the
+  // last row's 9 bytes without its padding, as GL reads them.
   ASSERT_EQ(log.uploads.size(), 1u);
-  EXPECT_EQ(log.uploads[0].size, 24u);
+  EXPECT_EQ(log.uploads[0].size, 21u);
+}
+
+// The backend's texture must sample as the GL's texture object says, or an
+// image that GL calls complete is drawn black (incomplete) by WebGL.
+TEST_F(GlSubset, EachTextureReachesTheBackendWithItsFiltersHoweverItWasMade) {
+  struct Case {
+    const char* name;
+    bool bindByName, filtersFirst;
+  };
+  const Case cases[] = {
+      {"the default texture, never bound by name", false, true},
+      {"the default texture, filters after the image", false, false},
+      {"a named texture, filters first", true, true},
+      {"a named texture, filters after the image", true, false},
+  };
+  const unsigned char pixels[2 * 2 * 4] = {};
+  for (const Case& c : cases) {
+    recording_backend::Reset();
+    gl11::ResetContext(640, 480);
+    gl11::SetCurrent(true);
+    glEnable(GL_TEXTURE_2D);
+    if (c.bindByName) {
+      GLuint name = 0;
+      glGenTextures(1, &name);
+      glBindTexture(GL_TEXTURE_2D, name);
+    }
+    const auto filters = [] {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    };
+    if (c.filtersFirst) filters();
+    glTexImage2D(GL_TEXTURE_2D, 0, 3, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    if (!c.filtersFirst) filters();
+    const float quad[4][3] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}};
+    const unsigned drawn = DrawQuad(quad).texture;
+    const auto& textures = recording_backend::log().textures;
+    ASSERT_EQ(textures.size(), 1u) << c.name;
+    EXPECT_EQ(drawn, textures.begin()->first) << c.name;
+    EXPECT_EQ(textures.begin()->second.minFilter, unsigned(GL_LINEAR)) << c.name;
+    EXPECT_EQ(textures.begin()->second.magFilter, unsigned(GL_NEAREST)) << c.name;
+  }
+}
+
+TEST_F(GlSubset, GenTexturesNeverHandsOutANameThatBindingMadeATexture) {
+  glBindTexture(GL_TEXTURE_2D, 1);
+  glBindTexture(GL_TEXTURE_2D, 3);
+  GLuint names[3] = {};
+  glGenTextures(3, names);
+  GLuint more = 0;
+  glGenTextures(1, &more);
+  const std::vector<GLuint> all = {names[0], names[1], names[2], more};
+  for (size_t i = 0; i < all.size(); ++i) {
+    EXPECT_NE(all[i], 0u);
+    EXPECT_NE(all[i], 1u);
+    EXPECT_NE(all[i], 3u);
+    for (size_t k = 0; k < i; ++k) EXPECT_NE(all[i], all[k]) << "names " << k << " and " << i;
+  }
+}
+
+TEST_F(GlSubset, DepthStateAndClearValuesReachTheBackendAsGlHasThem) {
+  // The program's order: the comparison before the test is enabled.
+  glDepthFunc(GL_LEQUAL);
+  EXPECT_FALSE(recording_backend::log().depthTest);
+  EXPECT_EQ(recording_backend::log().depthFunc, unsigned(GL_LEQUAL));
+  glEnable(GL_DEPTH_TEST);
+  EXPECT_TRUE(recording_backend::log().depthTest);
+  glDepthFunc(GL_LESS);
+  EXPECT_TRUE(recording_backend::log().depthTest);
+  EXPECT_EQ(recording_backend::log().depthFunc, unsigned(GL_LESS));
+
+  // Clear values are clamped to [0, 1] as they are set, and each buffer is
+  // cleared only when asked.
+  glClearColor(-0.5f, 0.25f, 2.0f, 1.0f);
+  glClearDepth(1.5);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClearDepth(0.5);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glClear(0);
+  const auto& clears = recording_backend::log().clears;
+  ASSERT_EQ(clears.size(), 2u);
+  EXPECT_TRUE(clears[0].color && clears[0].depth);
+  EXPECT_EQ(std::vector<float>(clears[0].rgba, clears[0].rgba + 4),
+            (std::vector<float>{0.0f, 0.25f, 1.0f, 1.0f}));
+  EXPECT_EQ(clears[0].depthValue, 1.0f);
+  EXPECT_FALSE(clears[1].color);
+  EXPECT_TRUE(clears[1].depth);
+  EXPECT_EQ(clears[1].depthValue, 0.5f);
 }
 
 // The backend skips the upload of a draw marked unchanged, so the mark must
@@ -323,7 +432,7 @@ TEST_F(GlSubset, CallsWithoutACurrentContextDoNothing) {
   glViewport(0, 0, 10, 10);
   glClear(GL_COLOR_BUFFER_BIT);
   EXPECT_EQ(recording_backend::log().viewportCalls, 0);
-  EXPECT_EQ(recording_backend::log().clears, 0);
+  EXPECT_TRUE(recording_backend::log().clears.empty());
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ TEST_F(ProgramTest, SetupSceneWithZeroHeightDoesNotDivideByZero) {
 }
 
 TEST_F(ProgramTest, TheTextureGoesUpBottomRowFirstWithAlignedRows) {
-  // 3 × 2, so each 9-byte row is padded to 12 for the GL's unpack alignment.
+  // 3 × 2, so the first 9-byte row is padded to 12 for the GL's unpack
+  // alignment; GL reads the last row's 9 bytes and not its padding.
   bmp_writer::Picture picture(3, 2);
   picture.pixels = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90},   // top
                     {11, 21, 31}, {41, 51, 61}, {71, 81, 91}};  // bottom
@@ -85,7 +86,7 @@ TEST_F(ProgramTest, TheTextureGoesUpBottomRowFirstWithAlignedRows) {
   EXPECT_EQ(g_textureImage->sizeX, 3);
   EXPECT_EQ(upload.width, 3);
   EXPECT_EQ(upload.height, 2);
-  ASSERT_EQ(upload.pixels.size(), 24u);
+  ASSERT_EQ(upload.pixels.size(), 21u);
   const std::vector<uint8_t> bottom(upload.pixels.begin(), upload.pixels.begin() + 9);
   const std::vector<uint8_t> top(upload.pixels.begin() + 12, upload.pixels.begin() + 21);
   EXPECT_EQ(bottom, (std::vector<uint8_t>{11, 21, 31, 41, 51, 61, 71, 81, 91})) << "t = 0 is the bottom";
