@@ -1,10 +1,16 @@
-// The GL 1.1 subset's WebGL 2 backend (webgl2_backend.cpp): a pass-through
-// program that draws clip-space vertices with one texture, and the few state
-// calls GL 1.1 maps onto directly.
+// The GL 1.1 subset's WebGL 2 backend (webgl2_backend.cpp): a program that
+// takes the subset's vertices, in object coordinates, through the frame's
+// matrix and draws them with one texture, and the few state calls GL 1.1
+// maps onto directly.
+//
+// A canvas has one WebGL context for good, so each WGL context is a span of
+// it: create() sets GL's initial state and makes the objects that the
+// backend draws with, destroy() deletes every object of the span. A lost
+// WebGL context makes create() fail, which wglCreateContext reports as GL
+// does, with NULL.
 var FlagdemoWebGL = {
+  // The canvas's context while a WGL context lives, else null.
   gl: null,
-  program: null,
-  buffer: null,
   textures: [null],
   texturedLocation: null,
   transformLocation: null,
@@ -16,7 +22,7 @@ var FlagdemoWebGL = {
       alpha: false, depth: true, stencil: false, antialias: false,
       premultipliedAlpha: false, preserveDrawingBuffer: false
     });
-    if (!gl) return false;
+    if (!gl || gl.isContextLost()) return false;
     var vertexSource = '#version 300 es\n' +
       'in vec3 position;\nin vec2 texcoord;\nuniform mat4 transform;\nout vec2 uv;\n' +
       'void main() { gl_Position = transform * vec4(position, 1.0); uv = texcoord; }\n';
@@ -24,44 +30,63 @@ var FlagdemoWebGL = {
       'in vec2 uv;\nuniform sampler2D flagTexture;\nuniform bool textured;\n' +
       'out vec4 colour;\n' +
       'void main() { colour = textured ? texture(flagTexture, uv) : vec4(1.0); }\n';
-    function compile(type, source) {
-      var shader = gl.createShader(type);
-      gl.shaderSource(shader, source);
-      gl.compileShader(shader);
-      if (!gl.getShaderParameter(shader, gl.COMPILE_STATUS))
-        throw new Error('gl layer: shader: ' + gl.getShaderInfoLog(shader));
-      return shader;
+    // A shader or program that fails on a live context is our fault, and
+    // says so; on a context lost meanwhile, the creation fails.
+    function check(ok, what, log) {
+      if (ok) return true;
+      if (gl.isContextLost()) return false;
+      throw new Error('gl layer: ' + what + ': ' + log);
     }
     var program = gl.createProgram();
-    gl.attachShader(program, compile(gl.VERTEX_SHADER, vertexSource));
-    gl.attachShader(program, compile(gl.FRAGMENT_SHADER, fragmentSource));
+    var sources = [[gl.VERTEX_SHADER, vertexSource], [gl.FRAGMENT_SHADER, fragmentSource]];
+    for (var i = 0; i < sources.length; ++i) {
+      var shader = gl.createShader(sources[i][0]);
+      gl.shaderSource(shader, sources[i][1]);
+      gl.compileShader(shader);
+      if (!check(gl.getShaderParameter(shader, gl.COMPILE_STATUS), 'shader',
+                 gl.getShaderInfoLog(shader)))
+        return false;
+      gl.attachShader(program, shader);
+      // Deleted with the program.
+      gl.deleteShader(shader);
+    }
     gl.bindAttribLocation(program, 0, 'position');
     gl.bindAttribLocation(program, 1, 'texcoord');
     gl.linkProgram(program);
-    if (!gl.getProgramParameter(program, gl.LINK_STATUS))
-      throw new Error('gl layer: program: ' + gl.getProgramInfoLog(program));
+    if (!check(gl.getProgramParameter(program, gl.LINK_STATUS), 'program',
+               gl.getProgramInfoLog(program)))
+      return false;
     gl.useProgram(program);
     gl.uniform1i(gl.getUniformLocation(program, 'flagTexture'), 0);
     this.texturedLocation = gl.getUniformLocation(program, 'textured');
     this.transformLocation = gl.getUniformLocation(program, 'transform');
-    var buffer = gl.createBuffer();
-    gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
+    gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
     gl.enableVertexAttribArray(0);
     gl.enableVertexAttribArray(1);
     gl.vertexAttribPointer(0, 3, gl.FLOAT, false, 20, 0);
     gl.vertexAttribPointer(1, 2, gl.FLOAT, false, 20, 12);
-    // GL's default unpack alignment, which WebGL shares.
+    // A new GL context's state, whatever an earlier one left: GL's default
+    // unpack alignment (WebGL shares it), no depth test, GL_LESS, the clear
+    // values, and the viewport of the drawable.
     gl.pixelStorei(gl.UNPACK_ALIGNMENT, 4);
+    gl.disable(gl.DEPTH_TEST);
+    gl.depthFunc(gl.LESS);
+    gl.clearColor(0, 0, 0, 0);
+    gl.clearDepth(1);
+    gl.viewport(0, 0, gl.drawingBufferWidth, gl.drawingBufferHeight);
     this.gl = gl;
-    this.program = program;
-    this.buffer = buffer;
     this.textures = [null];
     return true;
   },
 
+  // The span's objects go; the canvas keeps its context for the next one.
   destroy: function() {
-    var lose = this.gl && this.gl.getExtension('WEBGL_lose_context');
-    if (lose) lose.loseContext();
+    var gl = this.gl;
+    if (gl && !gl.isContextLost()) {
+      this.textures.forEach(function(texture) { if (texture) gl.deleteTexture(texture); });
+      gl.deleteBuffer(gl.getParameter(gl.ARRAY_BUFFER_BINDING));
+      gl.deleteProgram(gl.getParameter(gl.CURRENT_PROGRAM));
+    }
     this.gl = null;
     this.textures = [null];
   },
