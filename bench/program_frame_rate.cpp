@@ -6,16 +6,16 @@
 #include <cstdlib>
 
 #include "bench/frame_clock.h"
-#include "platform/sdl/entry.h"
+#include "platform/wincore/wincore.h"
 #include "platform/sdl/frame_hook.h"
 #include "platform/win32.h"
 
 // Under llvmpipe, reading a frame back costs a sizeable part of it, so a
 // timing run asks the hook for no pixels; FLAGDEMO_BENCH_READBACK=1 reads
 // them, to see what that costs.
-static sdllayer::FramePixels PixelsWanted() {
+static sdlhost::FramePixels PixelsWanted() {
   const char* v = std::getenv("FLAGDEMO_BENCH_READBACK");
-  return v && *v == '1' ? sdllayer::FramePixels::Read : sdllayer::FramePixels::Skip;
+  return v && *v == '1' ? sdlhost::FramePixels::Read : sdlhost::FramePixels::Skip;
 }
 
 namespace {
@@ -28,10 +28,10 @@ bool OnFrame(int frameNumber, int, int, const unsigned char*, void* clock) {
 
 int main(int argc, char** argv) {
   bench::FrameClock clock("flagdemo", bench::FramesArgument(argc, argv, 1000), 50);
-  sdllayer::SetFrameObserver(OnFrame, &clock, PixelsWanted());
+  sdlhost::SetFrameObserver(OnFrame, &clock, PixelsWanted());
   // The program reads no command line; it gets none.
   char* programOnly[] = {argv[0], nullptr};
-  const int exitCode = sdllayer::RunWinMain(1, programOnly);
+  const int exitCode = wincore::RunWinMain(1, programOnly);
   clock.Report();
   return exitCode;
 }

@@ -2,13 +2,13 @@
 // program never does.
 #pragma once
 
-namespace sdllayer {
+namespace sdlhost {
 
 // Called by SwapBuffers just before the swap, with the back buffer read by
 // glReadPixels: width × height RGBA pixels, bottom row first (null with
-// FramePixels::Skip). frameNumber
-// counts swaps from 1. Returning true ends the run: the window gets
-// WM_CLOSE, and the program's own teardown follows.
+// FramePixels::Skip). frameNumber counts swaps from 1. Returning true ends
+// the run: the window gets WM_CLOSE, and the program's own teardown
+// follows.
 using FrameObserver = bool (*)(int frameNumber, int width, int height,
                                const unsigned char* rgbaBottomUp, void* context);
 
@@ -21,4 +21,4 @@ enum class FramePixels { Read, Skip };
 void SetFrameObserver(FrameObserver observer, void* context,
                       FramePixels pixels = FramePixels::Read);
 
-}  // namespace sdllayer
+}  // namespace sdlhost

@@ -7,44 +7,38 @@
 #include "platform/wincore/layer_arguments.h"
 #include "platform/wincore/wincore.h"
 #include "platform/web/host.h"
-#include "platform/web/key_map.h"
+#include "platform/web/dom_keys.h"
 #include "platform/web/page.h"
 
 using namespace weblayer;
 
 namespace {
 
-KeyboardState g_keyboard;
-// KeyboardEvent.code, written by page.js (at most 31 characters and a zero)
-// before it calls flagdemo_key_event.
-char g_keyCode[32];
-
+// KeyboardEvent.code and .key, UTF-8, each at most 31 bytes and a zero,
+// written by page.js before it calls flagdemo_key_event.
+char g_keyText[2][32];
 
 }  // namespace
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE char* flagdemo_key_code_buffer() { return g_keyCode; }
+EMSCRIPTEN_KEEPALIVE char* flagdemo_key_buffers() { return &g_keyText[0][0]; }
 
 // Returns 1 when the key became a message, so that the page keeps the
 // browser from acting on it.
-EMSCRIPTEN_KEEPALIVE int flagdemo_key_event(int down, int repeat, int character, int alt,
-                                            int ctrl) {
-  g_keyCode[sizeof g_keyCode - 1] = '\0';
-  // Keys go to the window with the focus, as on Windows.
-  HWND window = wincore::Focus();
-  if (!window) return 0;
-  KeyEvent event;
-  event.code = g_keyCode;
-  event.character = character > 0 && character < 128 ? static_cast<char>(character) : 0;
+EMSCRIPTEN_KEEPALIVE int flagdemo_key_event(int down, int repeat, int shift, int ctrl, int alt,
+                                            int numLock) {
+  g_keyText[0][31] = g_keyText[1][31] = '\0';
+  webhost::DomKeyEvent event;
+  event.code = g_keyText[0];
+  event.key = g_keyText[1];
   event.down = down != 0;
   event.repeat = repeat != 0;
-  event.alt = alt != 0;
+  event.shift = shift != 0;
   event.ctrl = ctrl != 0;
-  KeyMessage message;
-  if (!KeyMessageFromDom(event, &g_keyboard, &message)) return 0;
-  wincore::Post(window, message.message, message.wParam, message.lParam);
-  return 1;
+  event.alt = alt != 0;
+  event.numLock = numLock != 0;
+  return wincore::OnKey(nullptr, webhost::KeyEventFromDom(event)) ? 1 : 0;
 }
 
 BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax,

@@ -143,17 +143,22 @@ var FlagdemoPage = {
   key: function(event, down) {
     if (this.ended) return;
     if (down) this.enterFullscreenOnGesture(event);
-    var buffer = Module['_flagdemo_key_code_buffer']();
-    var size = 32;
-    var code = event.code || '';
-    for (var i = 0; i < size - 1; ++i)
-      HEAPU8[buffer + i] = i < code.length ? code.charCodeAt(i) & 0x7f : 0;
-    HEAPU8[buffer + size - 1] = 0;
-    var character = event.key && event.key.length === 1 ? event.key.charCodeAt(0) : 0;
-    if (Module['_flagdemo_key_event'](down ? 1 : 0, event.repeat ? 1 : 0, character,
-                                      event.altKey ? 1 : 0, event.ctrlKey ? 1 : 0))
+    var buffers = Module['_flagdemo_key_buffers']();
+    this.writeKeyText(buffers, event.code || '');
+    this.writeKeyText(buffers + 32, event.key || '');
+    var numLock = event.getModifierState && event.getModifierState('NumLock');
+    if (Module['_flagdemo_key_event'](down ? 1 : 0, event.repeat ? 1 : 0, event.shiftKey ? 1 : 0,
+                                      event.ctrlKey ? 1 : 0, event.altKey ? 1 : 0,
+                                      numLock ? 1 : 0))
       event.preventDefault();
     this.wake();
+  },
+
+  // UTF-8, cut to 31 bytes and a zero: no name that means a key is longer.
+  writeKeyText: function(buffer, text) {
+    var bytes = new TextEncoder().encode(text).subarray(0, 31);
+    HEAPU8.set(bytes, buffer);
+    HEAPU8[buffer + bytes.length] = 0;
   },
 
   listen: function() {

@@ -1,6 +1,36 @@
 #include "platform/wincore/key_messages.h"
 
+#include "platform/wincore/keyboard.h"
+#include "platform/wincore/teardown.h"
+#include "platform/wincore/wincore.h"
+
 namespace wincore {
+namespace {
+
+KeyboardState g_keyboard;
+
+}  // namespace
+
+void ForgetKeyboard() { g_keyboard = KeyboardState{}; }
+
+bool OnKey(host::Surface* surface, const KeyEvent& key) {
+  // Keys go to the window with the focus, as on Windows.
+  HWND window = Focus();
+  if (!window) window = WindowOf(surface);
+  if (!window) return false;
+  KeyStroke stroke;
+  stroke.key = WindowsKeyFor(key);
+  stroke.down = key.down;
+  stroke.repeat = key.repeat;
+  stroke.isAlt = IsAltKey(key.position);
+  stroke.altHeld = key.alt;
+  stroke.ctrlHeld = key.ctrl;
+  KeyMessage message;
+  if (!KeyMessageFor(stroke, &g_keyboard, &message)) return false;
+  Post(window, message.message, message.wParam, message.lParam);
+  return true;
+}
+
 
 bool KeyMessageFor(const KeyStroke& stroke, KeyboardState* state, KeyMessage* out) {
   const WindowsKey& key = stroke.key;

@@ -1,6 +1,7 @@
 // The Windows key messages a keystroke makes, whatever the host calls the
-// key: which message, and the bits of its lParam. Each layer maps its own
-// key events to a WindowsKey and asks here for the message.
+// key: which message, and the bits of its lParam. A host reports its key
+// events through OnKey (host.h); the table of PC keys (keyboard.h) names
+// the key, and the message is made here.
 #pragma once
 
 #include "platform/win32.h"

@@ -1,5 +1,6 @@
-// The Win32 functions whose whole work is wincore's, the same in every layer
-// of ours over a host. (The tests' doubles define their own, to record them.)
+// The Win32 functions whose whole work is wincore's, asking nothing of the
+// host.
+#include "platform/wincore/call_trace.h"
 #include "platform/wincore/layer_arguments.h"
 #include "platform/wincore/wincore.h"
 
@@ -10,48 +11,65 @@ int g_arrowCursor;
 
 }  // namespace
 
+using namespace wincore;
+
 extern "C" {
 
 ATOM WINAPI RegisterClassA(const WNDCLASSA* wndClass) {
-  wincore::CheckClass(wndClass);
-  return wincore::RegisterClass(wndClass);
+  return Traced("RegisterClassA", {Arg(wndClass)}, [&]() -> ATOM {
+    CheckClass(wndClass);
+    return RegisterClass(wndClass);
+  });
 }
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR cursorName) {
-  wincore::CheckCursor(instance, cursorName);
-  return reinterpret_cast<HCURSOR>(&g_arrowCursor);
+  return Traced("LoadCursorA", {Arg(instance), Arg(cursorName)}, [&]() -> HCURSOR {
+    CheckCursor(instance, cursorName);
+    return reinterpret_cast<HCURSOR>(&g_arrowCursor);
+  });
 }
 
 BOOL WINAPI UpdateWindow(HWND window) {
-  // No update region is kept: the program draws every frame from its loop.
-  return wincore::Find(window) ? TRUE : FALSE;
+  return Traced("UpdateWindow", {Arg(window)}, [&]() -> BOOL {
+    // No update region is kept: the program draws every frame from its loop.
+    return Find(window) ? TRUE : FALSE;
+  });
 }
 
 BOOL WINAPI GetClientRect(HWND window, LPRECT rect) {
-  return wincore::GetClientRect(window, rect) ? TRUE : FALSE;
+  return Traced("GetClientRect", {Arg(window), Arg(rect)}, [&]() -> BOOL {
+    return wincore::GetClientRect(window, rect) ? TRUE : FALSE;
+  });
 }
 
 BOOL WINAPI TranslateMessage(const MSG* msg) {
-  // No WM_CHAR is made: the program reads key codes only. Windows answers
-  // non-zero for every key message, translated or not.
-  if (!msg) return FALSE;
-  switch (msg->message) {
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP:
-      return TRUE;
-    default:
-      return FALSE;
-  }
+  return Traced("TranslateMessage", {Arg(msg)}, [&]() -> BOOL {
+    // No WM_CHAR is made: the program reads key codes only. Windows answers
+    // non-zero for every key message, translated or not.
+    if (!msg) return FALSE;
+    switch (msg->message) {
+      case WM_KEYDOWN:
+      case WM_KEYUP:
+      case WM_SYSKEYDOWN:
+      case WM_SYSKEYUP:
+        return TRUE;
+      default:
+        return FALSE;
+    }
+  });
 }
 
-LRESULT WINAPI DispatchMessageA(const MSG* msg) { return wincore::Dispatch(msg); }
+LRESULT WINAPI DispatchMessageA(const MSG* msg) {
+  return Traced("DispatchMessageA", {Arg(msg)}, [&] { return Dispatch(msg); });
+}
 
 LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return wincore::Send(window, message, wParam, lParam);
+  return Traced("SendMessageA", {Arg(window), Arg(message), Arg(wParam), Arg(lParam)},
+                [&] { return Send(window, message, wParam, lParam); });
 }
 
-void WINAPI PostQuitMessage(int exitCode) { wincore::PostQuit(exitCode); }
+void WINAPI PostQuitMessage(int exitCode) {
+  Traced("PostQuitMessage", {Arg(exitCode)}, [&] { PostQuit(exitCode); });
+}
 
 }  // extern "C"

@@ -44,6 +44,10 @@ void destroy(HWND window) {
   std::abort();
 }
 
+bool ClassRegistered(LPCSTR className) {
+  return className && state().classes.count(className) != 0;
+}
+
 ATOM RegisterClass(const WNDCLASSA* wndClass) {
   if (!wndClass || !wndClass->lpfnWndProc || !wndClass->lpszClassName) return 0;
   std::string name = wndClass->lpszClassName;
@@ -57,7 +61,7 @@ ATOM RegisterClass(const WNDCLASSA* wndClass) {
 
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName,
                     DWORD style, int x, int y, int width, int height,
-                    HINSTANCE instance) {
+                    HINSTANCE instance, host::Surface* surface) {
   if (!className) return nullptr;
   auto found = state().classes.find(className);
   if (found == state().classes.end()) return nullptr;
@@ -74,8 +78,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName,
   window->width = width;
   window->height = height;
   window->visible = false;
+  window->surface = surface;
 
   HWND handle = reinterpret_cast<HWND>(state().nextHandle);
+  window->dc = reinterpret_cast<HDC>(state().nextHandle + 0x8);
   state().nextHandle += 0x10;
   state().windows.emplace(handle, std::move(window));
 
@@ -97,9 +103,29 @@ Window* Find(HWND window) {
   return it == state().windows.end() ? nullptr : it->second.get();
 }
 
+Window* FindByDc(HDC dc) {
+  if (!dc) return nullptr;
+  for (auto& entry : state().windows)
+    if (entry.second->dc == dc) return entry.second.get();
+  return nullptr;
+}
+
+HWND WindowOf(const host::Surface* surface) {
+  if (!surface) return nullptr;
+  for (auto& entry : state().windows)
+    if (entry.second->surface == surface) return entry.first;
+  return nullptr;
+}
+
 HWND FirstWindow() {
   auto& windows = state().windows;
   return windows.empty() ? nullptr : windows.begin()->first;
+}
+
+HWND NextWindow(HWND after) {
+  auto& windows = state().windows;
+  auto it = windows.upper_bound(after);
+  return it == windows.end() ? nullptr : it->first;
 }
 
 LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

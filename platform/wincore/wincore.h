@@ -1,12 +1,14 @@
-// The host-independent half of the Win32 layer: window classes, windows, the
-// thread's message queue and dispatch, with Win32's semantics. The SDL2 layer
-// and the tests' recording double both define the public Win32 functions on
-// top of these, adding only what their host does (events, GL, display).
+// wincore: the Win32 and WGL functions of platform/win32.h, defined once
+// for every host of ours with Windows' semantics (windows, classes, the
+// thread's queue and dispatch, the focus, device contexts, WGL handles),
+// over the host beneath (host.h). This header is its inside, for the
+// functions' own files, the hosts and the tests.
 #pragma once
 
 #include <string>
 
 #include "platform/win32.h"
+#include "platform/wincore/host.h"
 
 namespace wincore {
 
@@ -23,23 +25,39 @@ struct Window {
   int height = 0;
   bool visible = false;
   bool minimized = false;
+  // What stands behind the window on the host, and its one device context
+  // (every class here is CS_OWNDC).
+  host::Surface* surface = nullptr;
+  HDC dc = nullptr;
+  // ChoosePixelFormat's answer, kept for SetPixelFormat (format 1).
+  bool formatChosen = false;
+  bool formatSet = false;
+  host::PixelFormat format{};
 };
 
 // Fails (returns 0) for a null record, a null procedure or a name that is
 // already registered.
 ATOM RegisterClass(const WNDCLASSA* wndClass);
+bool ClassRegistered(LPCSTR className);
 
 // Null for an unknown class. Otherwise the window is made hidden and, inside
 // this call, receives WM_CREATE, then WM_SIZE with its client size and
 // WM_MOVE, as Windows sends them. WM_CREATE returning -1 destroys it again
 // and gives null.
+// The surface, when given, is the window's before WM_CREATE reaches it.
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName,
                     DWORD style, int x, int y, int width, int height,
-                    HINSTANCE instance);
+                    HINSTANCE instance, host::Surface* surface = nullptr);
 
 // Null for a handle that is not a live window.
 Window* Find(HWND window);
+Window* FindByDc(HDC dc);
+// The live windows in the order they were made: FirstWindow, then
+// NextWindow until null.
 HWND FirstWindow();
+HWND NextWindow(HWND after);
+// The live window a surface stands behind, or null.
+HWND WindowOf(const host::Surface* surface);
 
 LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -79,5 +97,28 @@ void Reset();
 // Ends the process with a message when the program passes an argument the
 // layer does not implement.
 [[noreturn]] void Unsupported(const char* function, const char* what);
+
+// Display-mode changes since the process started. One return to the
+// desktop mode undoes any number of switches before it, so a run that
+// cleaned up after itself ends with active false (and undone >= 1 when made
+// is not 0). A program can read it from an atexit handler registered
+// before WinMain runs: that handler runs after wincore's own restore.
+struct DisplayModeLog {
+  int asked = 0;        // ChangeDisplaySettingsA calls with a record
+  int made = 0;         // of those, the ones that switched the display
+  int undone = 0;       // returns from a switched display to the desktop mode
+  bool active = false;  // the display is switched now
+};
+const DisplayModeLog& DisplayModes();
+
+// Calls WinMain as Windows' start-up code does: the module handle, no
+// previous instance, the command line behind the program's name (argv[1..]
+// joined by blanks) and SW_SHOWDEFAULT. Returns WinMain's result.
+int RunWinMain(int argc, char** argv);
+
+// Gives back everything the host holds (display, contexts, surfaces, the
+// host itself) and forgets every class, window, message and context, so
+// that what follows starts as a fresh process would. The log is kept.
+void Restart();
 
 }  // namespace wincore

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <set>
 
+#include "platform/null/null_host.h"
+#include "platform/wincore/call_trace.h"
 #include "platform/wincore/wincore.h"
 
 namespace win32double {
@@ -11,9 +13,12 @@ namespace {
 struct State {
   Script script;
   std::vector<Call> calls;
+  std::vector<const MSG*> taken;  // GetMessageA's MSG, by call
   std::vector<std::string> violations;
   int frames = 0;
   HWND mainWindow = nullptr;
+  HDC deviceContext = nullptr;
+  HGLRC renderContext = nullptr;
   std::set<HDC> releasedDCs;
   std::set<HGLRC> deletedContexts;
 };
@@ -23,18 +28,13 @@ State& state() {
   return s;
 }
 
-Call& Log(const char* name, std::vector<intptr_t> args = {}, const char* text = nullptr,
-          const char* text2 = nullptr) {
-  Call call;
-  call.name = name;
-  call.args = std::move(args);
-  if (text) call.text = text;
-  if (text2) call.text2 = text2;
-  state().calls.push_back(std::move(call));
-  return state().calls.back();
+template <typename T>
+T As(intptr_t value) {
+  if constexpr (std::is_pointer_v<T>)
+    return reinterpret_cast<T>(value);
+  else
+    return static_cast<T>(value);
 }
-
-intptr_t H(const void* handle) { return reinterpret_cast<intptr_t>(handle); }
 
 void CheckDC(const char* function, HDC dc) {
   if (dc && state().releasedDCs.count(dc))
@@ -46,19 +46,128 @@ void CheckContext(const char* function, HGLRC context) {
     state().violations.push_back(std::string(function) + " with a deleted rendering context");
 }
 
+// What the system does differently this time, applied as each call
+// begins, so that a script set after Reset counts.
+void ApplyScript(const std::string& name, const std::vector<intptr_t>& a) {
+  const Script& s = state().script;
+  nullhost::Script& host = nullhost::script();
+  host.makeSurfaceFails = s.createWindowFails;
+  host.choosePixelFormatFails = s.choosePixelFormatFails;
+  host.setPixelFormatFails = s.setPixelFormatFails;
+  host.createContextFails = s.createContextFails;
+  host.makeCurrentFails = s.makeCurrentFails;
+  host.switchDisplay = s.changeDisplaySettings;
+  if (name == "RegisterClassA" && s.registerClassFails && a[0])
+    wincore::RegisterClass(As<const WNDCLASSA*>(a[0]));
+}
+
+// The call as the tests read it: the record's fields, the strings, the
+// message's fields instead of the pointers that carry them.
+Call Describe(const std::string& name, const std::vector<intptr_t>& a) {
+  Call call;
+  call.name = name;
+  call.args = a;
+  if (name == "RegisterClassA") {
+    call.args.clear();
+    if (const auto* c = As<const WNDCLASSA*>(a[0])) {
+      call.args = {static_cast<intptr_t>(c->style), reinterpret_cast<intptr_t>(c->lpfnWndProc),
+                   c->cbClsExtra, c->cbWndExtra, wincore::Arg(c->hInstance),
+                   wincore::Arg(c->hIcon), wincore::Arg(c->hCursor),
+                   wincore::Arg(c->hbrBackground), wincore::Arg(c->lpszMenuName)};
+      if (c->lpszClassName) call.text = c->lpszClassName;
+    }
+  } else if (name == "CreateWindowExA") {
+    if (a[1]) call.text = As<LPCSTR>(a[1]);
+    if (a[2]) call.text2 = As<LPCSTR>(a[2]);
+    call.args = {a[0], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10], a[11]};
+  } else if (name == "MessageBoxA") {
+    if (a[1]) call.text = As<LPCSTR>(a[1]);
+    if (a[2]) call.text2 = As<LPCSTR>(a[2]);
+    call.args = {a[0], a[3]};
+  } else if (name == "PeekMessageA" || name == "GetMessageA") {
+    call.args.erase(call.args.begin());
+  } else if (name == "TranslateMessage" || name == "DispatchMessageA") {
+    const MSG* msg = As<const MSG*>(a[0]);
+    call.args = {wincore::Arg(msg->hwnd), msg->message, static_cast<intptr_t>(msg->wParam),
+                 msg->lParam};
+    if (name == "TranslateMessage") call.args = {msg->message};
+  } else if (name == "ChangeDisplaySettingsA" && a[0]) {
+    call.hasMode = true;
+    std::memcpy(&call.mode, As<const DEVMODEA*>(a[0]), sizeof(DEVMODEA));
+  }
+  return call;
+}
+
+void Check(const std::string& name, const std::vector<intptr_t>& a) {
+  if (name == "ReleaseDC") {
+    CheckDC("ReleaseDC", As<HDC>(a[1]));
+    state().releasedDCs.insert(As<HDC>(a[1]));
+  } else if (name == "ChoosePixelFormat" || name == "SetPixelFormat" || name == "SwapBuffers" ||
+             name == "wglCreateContext") {
+    CheckDC(name.c_str(), As<HDC>(a[0]));
+  } else if (name == "wglMakeCurrent") {
+    CheckDC("wglMakeCurrent", As<HDC>(a[0]));
+    CheckContext("wglMakeCurrent", As<HGLRC>(a[1]));
+  } else if (name == "wglDeleteContext") {
+    CheckContext("wglDeleteContext", As<HGLRC>(a[0]));
+    if (a[0]) state().deletedContexts.insert(As<HGLRC>(a[0]));
+  }
+}
+
+class Recorder : public wincore::CallObserver {
+ public:
+  size_t Called(const char* function, std::initializer_list<intptr_t> args) override {
+    const std::string name = function;
+    const std::vector<intptr_t> a(args);
+    ApplyScript(name, a);
+    Check(name, a);
+    state().calls.push_back(Describe(name, a));
+    state().taken.push_back(name == "GetMessageA" ? As<const MSG*>(a[0]) : nullptr);
+    return state().calls.size() - 1;
+  }
+
+  void Returned(size_t index, intptr_t result) override {
+    Call& call = state().calls[index];
+    call.result = result;
+    if (const MSG* msg = state().taken[index]) call.args.push_back(msg->message);
+    if (call.name == "CreateWindowExA") state().mainWindow = As<HWND>(result);
+    if (call.name == "GetDC" && result && !state().deviceContext)
+      state().deviceContext = As<HDC>(result);
+    if (call.name == "wglCreateContext" && result) state().renderContext = As<HGLRC>(result);
+  }
+};
+
+Recorder g_recorder;
+
 }  // namespace
 
 void Reset() {
-  wincore::Reset();
+  wincore::SetCallObserver(nullptr);
+  wincore::Restart();
+  nullhost::Reset();
   state() = State{};
+  nullhost::Script& host = nullhost::script();
+  host.onShow = [](host::Surface* surface) {
+    if (state().script.onShow) state().script.onShow(wincore::WindowOf(surface));
+  };
+  host.onPresent = [](host::Surface* surface, int) {
+    const int frame = ++state().frames;
+    if (state().script.onSwap) state().script.onSwap(wincore::WindowOf(surface), frame);
+    if (frame > state().script.frameLimit) throw RunawayLoop{};
+  };
+  // An empty queue would block a real program for ever.
+  host.onWait = [] { throw RunawayLoop{}; };
+  host.onEnd = [](UINT code) { throw ProcessExit{code}; };
+  wincore::SetCallObserver(&g_recorder);
 }
+
 Script& script() { return state().script; }
 const std::vector<Call>& Calls() { return state().calls; }
 int FramesSwapped() { return state().frames; }
 HWND MainWindow() { return state().mainWindow; }
 const std::vector<std::string>& Violations() { return state().violations; }
-HDC DeviceContext() { return reinterpret_cast<HDC>(0xDC00); }
-HGLRC RenderContext() { return reinterpret_cast<HGLRC>(0x6100); }
+HDC DeviceContext() { return state().deviceContext; }
+HGLRC RenderContext() { return state().renderContext; }
 
 std::vector<std::string> Names() {
   std::vector<std::string> names;
@@ -71,179 +180,3 @@ void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace win32double
-
-using win32double::H;
-using win32double::Log;
-using win32double::state;
-
-extern "C" {
-
-ATOM WINAPI RegisterClassA(const WNDCLASSA* wndClass) {
-  if (!wndClass) {
-    Log("RegisterClassA");
-  } else {
-    Log("RegisterClassA",
-        {static_cast<intptr_t>(wndClass->style), H(reinterpret_cast<void*>(wndClass->lpfnWndProc)),
-         wndClass->cbClsExtra, wndClass->cbWndExtra, H(wndClass->hInstance), H(wndClass->hIcon),
-         H(wndClass->hCursor), H(wndClass->hbrBackground), H(wndClass->lpszMenuName)},
-        wndClass->lpszClassName);
-  }
-  if (state().script.registerClassFails) return 0;
-  return wincore::RegisterClass(wndClass);
-}
-
-HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR cursorName) {
-  Log("LoadCursorA", {H(instance), H(cursorName)});
-  return reinterpret_cast<HCURSOR>(0xC500);
-}
-
-HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style,
-                            int x, int y, int width, int height, HWND parent, HMENU menu,
-                            HINSTANCE instance, LPVOID param) {
-  Log("CreateWindowExA",
-      {static_cast<intptr_t>(exStyle), static_cast<intptr_t>(style), x, y, width, height,
-       H(parent), H(menu), H(instance), H(param)},
-      className, windowName);
-  if (state().script.createWindowFails) return nullptr;
-  HWND window = wincore::CreateWindowEx(exStyle, className, windowName, style, x, y, width,
-                                        height, instance);
-  state().mainWindow = window;
-  return window;
-}
-
-BOOL WINAPI ShowWindow(HWND window, int showCommand) {
-  Log("ShowWindow", {H(window), showCommand});
-  BOOL was = wincore::Show(window, showCommand);
-  if (state().script.onShow) state().script.onShow(window);
-  return was;
-}
-
-BOOL WINAPI UpdateWindow(HWND window) {
-  Log("UpdateWindow", {H(window)});
-  return TRUE;
-}
-
-HWND WINAPI SetFocus(HWND window) {
-  Log("SetFocus", {H(window)});
-  return nullptr;
-}
-
-BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax,
-                         UINT removeFlags) {
-  Log("PeekMessageA", {H(window), filterMin, filterMax, removeFlags});
-  return wincore::Peek(msg, (removeFlags & PM_REMOVE) != 0) ? TRUE : FALSE;
-}
-
-BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) {
-  Log("GetMessageA", {H(window), filterMin, filterMax});
-  // An empty queue would block a real program for ever.
-  if (!wincore::Peek(msg, true)) throw win32double::RunawayLoop{};
-  win32double::Call& call = state().calls.back();
-  call.args.push_back(msg->message);
-  return msg->message == WM_QUIT ? FALSE : TRUE;
-}
-
-BOOL WINAPI TranslateMessage(const MSG* msg) {
-  Log("TranslateMessage", {msg->message});
-  return FALSE;
-}
-
-LRESULT WINAPI DispatchMessageA(const MSG* msg) {
-  Log("DispatchMessageA", {H(msg->hwnd), msg->message, static_cast<intptr_t>(msg->wParam),
-                           msg->lParam});
-  return wincore::Dispatch(msg);
-}
-
-LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  Log("SendMessageA", {H(window), message, static_cast<intptr_t>(wParam), lParam});
-  return wincore::Send(window, message, wParam, lParam);
-}
-
-void WINAPI PostQuitMessage(int exitCode) {
-  Log("PostQuitMessage", {exitCode});
-  wincore::PostQuit(exitCode);
-}
-
-LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  Log("DefWindowProcA", {H(window), message, static_cast<intptr_t>(wParam), lParam});
-  return wincore::DefWindowProc(window, message, wParam, lParam);
-}
-
-HDC WINAPI GetDC(HWND window) {
-  Log("GetDC", {H(window)});
-  return wincore::Find(window) ? win32double::DeviceContext() : nullptr;
-}
-
-int WINAPI ReleaseDC(HWND window, HDC dc) {
-  Log("ReleaseDC", {H(window), H(dc)});
-  win32double::CheckDC("ReleaseDC", dc);
-  state().releasedDCs.insert(dc);
-  return 1;
-}
-
-BOOL WINAPI GetClientRect(HWND window, LPRECT rect) {
-  Log("GetClientRect", {H(window)});
-  return wincore::GetClientRect(window, rect) ? TRUE : FALSE;
-}
-
-int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-  Log("MessageBoxA", {H(owner), static_cast<intptr_t>(type)}, text, caption);
-  return IDOK;
-}
-
-int WINAPI ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) {
-  Log("ChoosePixelFormat", {H(dc), H(descriptor)});
-  win32double::CheckDC("ChoosePixelFormat", dc);
-  return dc ? state().script.choosePixelFormat : 0;
-}
-
-BOOL WINAPI SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* descriptor) {
-  Log("SetPixelFormat", {H(dc), format, H(descriptor)});
-  win32double::CheckDC("SetPixelFormat", dc);
-  return state().script.setPixelFormat;
-}
-
-BOOL WINAPI SwapBuffers(HDC dc) {
-  Log("SwapBuffers", {H(dc)});
-  win32double::CheckDC("SwapBuffers", dc);
-  const int frame = ++state().frames;
-  if (state().script.onSwap) state().script.onSwap(state().mainWindow, frame);
-  if (frame > state().script.frameLimit) throw win32double::RunawayLoop{};
-  return TRUE;
-}
-
-LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
-  win32double::Call& call = Log("ChangeDisplaySettingsA", {H(mode), static_cast<intptr_t>(flags)});
-  if (mode) {
-    call.hasMode = true;
-    std::memcpy(&call.mode, mode, sizeof(DEVMODEA));
-  }
-  return mode ? state().script.changeDisplaySettings : DISP_CHANGE_SUCCESSFUL;
-}
-
-HGLRC WINAPI wglCreateContext(HDC dc) {
-  Log("wglCreateContext", {H(dc)});
-  win32double::CheckDC("wglCreateContext", dc);
-  return state().script.createContextFails ? nullptr : win32double::RenderContext();
-}
-
-BOOL WINAPI wglMakeCurrent(HDC dc, HGLRC context) {
-  Log("wglMakeCurrent", {H(dc), H(context)});
-  win32double::CheckDC("wglMakeCurrent", dc);
-  win32double::CheckContext("wglMakeCurrent", context);
-  return state().script.makeCurrent;
-}
-
-BOOL WINAPI wglDeleteContext(HGLRC context) {
-  Log("wglDeleteContext", {H(context)});
-  win32double::CheckContext("wglDeleteContext", context);
-  if (context) state().deletedContexts.insert(context);
-  return TRUE;
-}
-
-void WINAPI ExitProcess(UINT exitCode) {
-  Log("ExitProcess", {static_cast<intptr_t>(exitCode)});
-  throw win32double::ProcessExit{exitCode};
-}
-
-}  // extern "C"

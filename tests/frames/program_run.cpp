@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/sdl/entry.h"
+#include "platform/wincore/wincore.h"
 
 namespace fs = std::filesystem;
 
@@ -40,7 +40,7 @@ std::string MakeTempFolder(const char* stem) {
 struct SharedReport {
   int framesSeen;
   bool modesKnown;
-  sdllayer::DisplayModeLog modes;
+  wincore::DisplayModeLog modes;
   long shared[kSharedSlots];
 };
 
@@ -65,10 +65,10 @@ bool KeepFrames(int frame, int width, int height, const unsigned char* rgba, voi
   return g_plan->endAfter != 0 && frame >= g_plan->endAfter;
 }
 
-// Registered before WinMain runs, so it runs after the layer's own
-// restore, which the layer registers when it starts SDL.
+// Registered before WinMain runs, so it runs after wincore's own restore,
+// which wincore registers when the program's window is made.
 void ReportModes() {
-  g_report->modes = sdllayer::DisplayModes();
+  g_report->modes = wincore::DisplayModes();
   g_report->modesKnown = true;
 }
 
@@ -109,12 +109,12 @@ void EnterRunFolder(const std::string& texturePath) {
   }
 }
 
-int RunProgramHere(sdllayer::FrameObserver observer, void* context,
-                   sdllayer::FramePixels pixels) {
-  sdllayer::SetFrameObserver(observer, context, pixels);
+int RunProgramHere(sdlhost::FrameObserver observer, void* context,
+                   sdlhost::FramePixels pixels) {
+  sdlhost::SetFrameObserver(observer, context, pixels);
   char name[] = "flagdemo";
   char* argv[] = {name, nullptr};
-  return sdllayer::RunWinMain(1, argv);
+  return wincore::RunWinMain(1, argv);
 }
 
 bool RanItsFrames(int result, int framesSeen, int expected) {

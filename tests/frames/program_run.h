@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/sdl/frame_hook.h"
-#include "platform/sdl/layer_testing.h"
+#include "platform/wincore/wincore.h"
 #include "tests/frames/frame_checks.h"
 
 namespace frames {
@@ -25,8 +25,8 @@ void EnterRunFolder(const std::string& texturePath);
 
 // Installs observer, then calls WinMain as the program's own entry does.
 // Returns WinMain's result (a missing texture exits inside it).
-int RunProgramHere(sdllayer::FrameObserver observer, void* context,
-                   sdllayer::FramePixels pixels = sdllayer::FramePixels::Read);
+int RunProgramHere(sdlhost::FrameObserver observer, void* context,
+                   sdlhost::FramePixels pixels = sdlhost::FramePixels::Read);
 
 // How a run through RunProgramHere that was to present `expected` frames
 // must end: WinMain returned the program's own exit code 1 after exactly
@@ -53,10 +53,10 @@ struct RunResult {
   int signal = 0;
   int framesSeen = 0;
   std::map<int, Frame> frames;
-  // The layer's display-mode log as it stood after the layer's own
+  // wincore's display-mode log as it stood after wincore's own
   // restore at exit; missing after a signal.
   bool modesKnown = false;
-  sdllayer::DisplayModeLog modes;
+  wincore::DisplayModeLog modes;
   long shared[kSharedSlots] = {};  // as onFrame left SharedSlots()
 };
 

@@ -1,4 +1,4 @@
-// The layer on a real X display (a private Xvfb at 1024 × 768, which has no
+// The SDL2 host on a real X display (a private Xvfb at 1024 × 768, which has no
 // other mode): display modes, the GL window and the frame hook.
 #include <signal.h>
 
@@ -8,7 +8,8 @@
 
 #include "layer_fixture.h"
 #include "platform/sdl/frame_hook.h"
-#include "platform/sdl/host.h"
+#include "platform/sdl/sdl_host.h"
+#include "platform/wincore/wincore.h"
 
 namespace layertest {
 namespace {
@@ -23,64 +24,50 @@ class DisplayTest : public LayerTest {
     ASSERT_NE(window_, nullptr);
   }
 
-  static DEVMODEA Mode(DWORD width, DWORD height, DWORD bitsPerPixel = 0) {
-    DEVMODEA mode;
-    std::memset(&mode, 0, sizeof mode);
-    mode.dmSize = 124;
-    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
-    mode.dmPelsWidth = width;
-    mode.dmPelsHeight = height;
-    if (bitsPerPixel) {
-      mode.dmFields |= DM_BITSPERPEL;
-      mode.dmBitsPerPel = bitsPerPixel;
-    }
-    return mode;
-  }
-
   HWND window_ = nullptr;
 };
 
 TEST_F(DisplayTest, AModeTheDisplayLacksIsRefusedAndChangesNothing) {
-  const sdllayer::DisplayModeLog before = sdllayer::DisplayModes();
+  const wincore::DisplayModeLog before = wincore::DisplayModes();
   for (DEVMODEA mode : {Mode(640, 480), Mode(1024, 768, 8), Mode(1023, 768)}) {
     SCOPED_TRACE(mode.dmPelsWidth);
     EXPECT_EQ(ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN), DISP_CHANGE_BADMODE);
   }
-  const sdllayer::DisplayModeLog& after = sdllayer::DisplayModes();
+  const wincore::DisplayModeLog& after = wincore::DisplayModes();
   EXPECT_EQ(after.asked, before.asked + 3);
   EXPECT_EQ(after.made, before.made);
   EXPECT_FALSE(after.active);
-  EXPECT_FALSE(SDL_GetWindowFlags(sdllayer::HostFor(window_)->sdl) & SDL_WINDOW_FULLSCREEN);
+  EXPECT_FALSE(SDL_GetWindowFlags(sdlhost::SdlWindowOf(window_)) & SDL_WINDOW_FULLSCREEN);
 }
 
 TEST_F(DisplayTest, AModeTheDisplayHasIsTakenFullScreenAndUndone) {
-  const sdllayer::DisplayModeLog before = sdllayer::DisplayModes();
+  const wincore::DisplayModeLog before = wincore::DisplayModes();
   DEVMODEA desktop = Mode(1024, 768);
   DEVMODEA desktop32 = Mode(1024, 768, 32);  // 24-bit colour in 32-bit pixels
   ASSERT_EQ(ChangeDisplaySettingsA(&desktop, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
   ASSERT_EQ(ChangeDisplaySettingsA(&desktop32, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
   ShowWindow(window_, SW_SHOW);
-  SDL_Window* sdl = sdllayer::HostFor(window_)->sdl;
+  SDL_Window* sdl = sdlhost::SdlWindowOf(window_);
   EXPECT_EQ(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP, SDL_WINDOW_FULLSCREEN);
-  EXPECT_TRUE(sdllayer::DisplayModes().active);
+  EXPECT_TRUE(wincore::DisplayModes().active);
 
   EXPECT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
   EXPECT_FALSE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN);
   // A second return has nothing left to undo.
   EXPECT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
-  const sdllayer::DisplayModeLog& after = sdllayer::DisplayModes();
+  const wincore::DisplayModeLog& after = wincore::DisplayModes();
   EXPECT_EQ(after.made, before.made + 2);
   EXPECT_EQ(after.undone, before.undone + 1);
   EXPECT_FALSE(after.active);
 }
 
 void ReportModesAtExit() {
-  const sdllayer::DisplayModeLog& log = sdllayer::DisplayModes();
+  const wincore::DisplayModeLog& log = wincore::DisplayModes();
   std::fprintf(stderr, "made=%d active=%d\n", log.made, log.active ? 1 : 0);
 }
 
 // A test program reads the log from an atexit handler registered before
-// the layer starts, so it runs after the layer's own restore. The child
+// the host starts, so it runs after wincore's own restore. The child
 // starts from nothing, so that order holds there.
 TEST(DisplayExit, EveryWayOutPutsTheDesktopModeBack) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (run it under Xvfb)";
@@ -94,11 +81,7 @@ TEST(DisplayExit, EveryWayOutPutsTheDesktopModeBack) {
     RegisterClassA(&windowClass);
     HWND window = CreateWindowExA(0, kClassName, "t", kPopup, 0, 0, 640, 480, nullptr, nullptr,
                                   nullptr, nullptr);
-    DEVMODEA desktop{};
-    desktop.dmSize = 124;
-    desktop.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
-    desktop.dmPelsWidth = 1024;
-    desktop.dmPelsHeight = 768;
+    DEVMODEA desktop = Mode(1024, 768);
     if (!window || ChangeDisplaySettingsA(&desktop, CDS_FULLSCREEN) != DISP_CHANGE_SUCCESSFUL)
       std::_Exit(9);
     ShowWindow(window, SW_SHOW);
@@ -128,18 +111,6 @@ TEST_F(DisplayTest, ASignalStillEndsTheProcessOnceTheModeIsBack) {
   EXPECT_EQ(handler(), SIG_DFL);
 }
 
-const PIXELFORMATDESCRIPTOR kProgramFormat = [] {
-  PIXELFORMATDESCRIPTOR pfd{};
-  pfd.nSize = sizeof pfd;
-  pfd.nVersion = 1;
-  pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-  pfd.iPixelType = PFD_TYPE_RGBA;
-  pfd.cAlphaBits = 16;
-  pfd.cDepthBits = 16;
-  pfd.iLayerType = PFD_MAIN_PLANE;
-  return pfd;
-}();
-
 struct Seen {
   int frames = 0;
   int width = 0;
@@ -165,7 +136,7 @@ TEST_F(DisplayTest, TheProgramsPixelFormatGivesAGlWindowWhoseFramesTheHookSees) 
   ASSERT_NE(format, 0);
   ASSERT_TRUE(SetPixelFormat(dc, format, &kProgramFormat));
   EXPECT_FALSE(SetPixelFormat(dc, format, &kProgramFormat));  // set once, as on Windows
-  SDL_Window* sdl = sdllayer::HostFor(window_)->sdl;
+  SDL_Window* sdl = sdlhost::SdlWindowOf(window_);
   EXPECT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_HIDDEN);
 
   HGLRC context = wglCreateContext(dc);
@@ -188,7 +159,7 @@ TEST_F(DisplayTest, TheProgramsPixelFormatGivesAGlWindowWhoseFramesTheHookSees) 
   EXPECT_EQ(h, 480);
 
   Seen seen;
-  sdllayer::SetFrameObserver(Observe, &seen);
+  sdlhost::SetFrameObserver(Observe, &seen);
   MSG msg{};
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
   Log().clear();
@@ -200,7 +171,7 @@ TEST_F(DisplayTest, TheProgramsPixelFormatGivesAGlWindowWhoseFramesTheHookSees) 
     EXPECT_EQ(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message == WM_CLOSE,
               frame == 2);
   }
-  sdllayer::SetFrameObserver(nullptr, nullptr);
+  sdlhost::SetFrameObserver(nullptr, nullptr);
   EXPECT_EQ(seen.frames, 2);
   EXPECT_EQ(seen.width, 640);
   EXPECT_EQ(seen.height, 480);

@@ -1,12 +1,12 @@
-// A window class whose procedure records what reaches it, over a layer that
-// starts afresh for every test.
+// A window class whose procedure records what reaches it, over wincore and
+// the host under test, which start afresh for every test.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/sdl/layer_testing.h"
+#include "host_under_test.h"
 #include "platform/win32.h"
 
 namespace layertest {
@@ -47,14 +47,58 @@ inline std::vector<UINT> Messages() {
 constexpr char kClassName[] = "OpenGL WinClass";
 constexpr DWORD kPopup = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 
+inline std::vector<MSG> TakeAll() {
+  std::vector<MSG> taken;
+  MSG msg{};
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) taken.push_back(msg);
+  return taken;
+}
+
+// The descriptor the program asks ChoosePixelFormat for.
+inline const PIXELFORMATDESCRIPTOR kProgramFormat = [] {
+  PIXELFORMATDESCRIPTOR pfd{};
+  pfd.nSize = sizeof pfd;
+  pfd.nVersion = 1;
+  pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+  pfd.iPixelType = PFD_TYPE_RGBA;
+  pfd.cAlphaBits = 16;
+  pfd.cDepthBits = 16;
+  pfd.iLayerType = PFD_MAIN_PLANE;
+  return pfd;
+}();
+
+// A temporary display change to width × height, with the depth when it is
+// not 0.
+inline DEVMODEA Mode(DWORD width, DWORD height, DWORD bitsPerPixel = 0) {
+  DEVMODEA mode{};
+  mode.dmSize = 124;
+  mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+  mode.dmPelsWidth = width;
+  mode.dmPelsHeight = height;
+  if (bitsPerPixel) {
+    mode.dmFields |= DM_BITSPERPEL;
+    mode.dmBitsPerPel = bitsPerPixel;
+  }
+  return mode;
+}
+
+// The key pressed and released; the messages its press made.
+inline std::vector<MSG> PressAndRelease(HWND window, const KeyCase& key) {
+  TypeKey(window, key, true);
+  const std::vector<MSG> pressed = TakeAll();
+  TypeKey(window, key, false);
+  TakeAll();
+  return pressed;
+}
+
 class LayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    sdllayer::ResetLayerForTests();
+    RestartHost();
     Log().clear();
     CreateResult() = 0;
   }
-  void TearDown() override { sdllayer::ResetLayerForTests(); }
+  void TearDown() override { RestartHost(); }
 
   static ATOM Register(WNDPROC proc = RecordingProc, const char* name = kClassName) {
     WNDCLASSA windowClass{};
@@ -70,12 +114,14 @@ class LayerTest : public ::testing::Test {
                            nullptr, nullptr);
   }
 
-  // A registered class, a window shown (so it has the focus) and an empty log.
+  // A registered class, a window shown (so it has the focus), its first
+  // messages taken and an empty log.
   HWND ShownWindow() {
     EXPECT_NE(Register(), 0);
     HWND window = Create();
     EXPECT_NE(window, nullptr);
     ShowWindow(window, SW_SHOW);
+    TakeAll();
     Log().clear();
     return window;
   }

@@ -1,7 +1,7 @@
-// The message queue, and SDL's events as the messages Windows would post.
+// The message queue, and the host's events as the messages Windows would
+// post for them.
 #include "layer_fixture.h"
 #include "platform/wincore/wincore.h"
-#include "platform/sdl/host.h"
 
 namespace layertest {
 namespace {
@@ -83,53 +83,24 @@ TEST_F(QueueTest, DefaultHandlingOfAltF4SendsClose) {
   EXPECT_NE(wincore::Find(window), nullptr);  // the procedure kept WM_CLOSE
 }
 
-TEST_F(QueueTest, DefaultCloseDestroysTheWindowAndItsSdlWindow) {
+TEST_F(QueueTest, DefaultCloseDestroysTheWindowAndItsSurface) {
   HWND window = ShownWindow();
+  const host::Surface* surface = wincore::Find(window)->surface;
+  ASSERT_TRUE(SurfaceLive(surface));
   DefWindowProcA(window, WM_CLOSE, 0, 0);
   EXPECT_EQ(Messages(), (std::vector<UINT>{WM_DESTROY}));
   EXPECT_EQ(wincore::Find(window), nullptr);
-  EXPECT_EQ(sdllayer::HostFor(window), nullptr);
-}
-
-void PushKey(HWND window, bool down, SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod,
-             bool repeat = false) {
-  SDL_Event event{};
-  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  event.key.windowID = SDL_GetWindowID(sdllayer::HostFor(window)->sdl);
-  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-  event.key.repeat = repeat ? 1 : 0;
-  event.key.keysym.scancode = scancode;
-  event.key.keysym.sym = sym;
-  event.key.keysym.mod = mod;
-  ASSERT_EQ(SDL_PushEvent(&event), 1);
-}
-
-void PushWindowEvent(HWND window, Uint8 what, int data1 = 0, int data2 = 0) {
-  SDL_Event event{};
-  event.type = SDL_WINDOWEVENT;
-  event.window.windowID = SDL_GetWindowID(sdllayer::HostFor(window)->sdl);
-  event.window.event = what;
-  event.window.data1 = data1;
-  event.window.data2 = data2;
-  ASSERT_EQ(SDL_PushEvent(&event), 1);
-}
-
-std::vector<MSG> TakeAll() {
-  std::vector<MSG> taken;
-  MSG msg{};
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) taken.push_back(msg);
-  return taken;
+  EXPECT_FALSE(SurfaceLive(surface));
 }
 
 TEST_F(QueueTest, KeyEventsArePostedAsKeyMessagesRepeatsIncluded) {
   HWND window = ShownWindow();
-  TakeAll();
-  PushKey(window, true, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE);
-  PushKey(window, true, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, true);
-  PushKey(window, false, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE);
-  PushKey(window, true, SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT);
-  PushKey(window, true, SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT);
-  PushKey(window, true, SDL_SCANCODE_AUDIOPLAY, SDLK_AUDIOPLAY, KMOD_NONE);
+  TypeKey(window, kEscape, true);
+  TypeKey(window, kEscape, true, true);
+  TypeKey(window, kEscape, false);
+  TypeKey(window, kAltDown, true);
+  TypeKey(window, kF4WithAlt, true);
+  TypeKey(window, kMediaKey, true);
 
   MSG first{};
   ASSERT_TRUE(PeekMessageA(&first, nullptr, 0, 0, PM_NOREMOVE));
@@ -148,10 +119,9 @@ TEST_F(QueueTest, KeyEventsArePostedAsKeyMessagesRepeatsIncluded) {
 
 TEST_F(QueueTest, CloseRequestsArePostedAndSizeChangesSent) {
   HWND window = ShownWindow();
-  TakeAll();
-  PushWindowEvent(window, SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600);
-  PushWindowEvent(window, SDL_WINDOWEVENT_MINIMIZED);
-  PushWindowEvent(window, SDL_WINDOWEVENT_CLOSE);
+  ResizeFromOutside(window, 800, 600);
+  MinimizeFromOutside(window);
+  CloseFromOutside(window);
 
   MSG msg{};
   ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
@@ -171,23 +141,11 @@ TEST_F(QueueTest, CloseRequestsArePostedAndSizeChangesSent) {
 
 TEST_F(QueueTest, GetMessageWaitsForAnEvent) {
   HWND window = ShownWindow();
-  TakeAll();
-  // Pushed from a callback that SDL runs while GetMessageA waits.
-  SDL_TimerID timer = 0;
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
-  static HWND target;
-  target = window;
-  timer = SDL_AddTimer(
-      50,
-      [](Uint32, void*) -> Uint32 {
-        PushWindowEvent(target, SDL_WINDOWEVENT_CLOSE);
-        return 0;
-      },
-      nullptr);
-  ASSERT_NE(timer, 0);
+  CloseWhileTheProgramWaits(window);
   MSG msg{};
   ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_CLOSE));
+  EXPECT_EQ(msg.hwnd, window);
 }
 
 TEST(QueueDeathTest, FiltersAreNotImplemented) {

@@ -1,8 +1,6 @@
-// Classes, windows and the messages of creation and showing, under SDL's
-// dummy video driver.
+// Classes, windows and the messages of creation and showing.
 #include "layer_fixture.h"
 #include "platform/wincore/wincore.h"
-#include "platform/sdl/host.h"
 
 namespace layertest {
 namespace {
@@ -28,7 +26,7 @@ TEST_F(WindowTest, CreationSendsCreateSizeMoveInsideTheCallAndStaysHidden) {
   EXPECT_EQ(client.bottom, 480);
 }
 
-TEST_F(WindowTest, ShowingSendsShowActivateFocusOnceAndGivesABorderlessSdlWindow) {
+TEST_F(WindowTest, ShowingSendsShowActivateFocusOnceAndShowsABorderlessSurface) {
   ASSERT_NE(Register(), 0);
   HWND window = Create();
   Log().clear();
@@ -44,12 +42,7 @@ TEST_F(WindowTest, ShowingSendsShowActivateFocusOnceAndGivesABorderlessSdlWindow
   EXPECT_TRUE(ShowWindow(window, SW_SHOW));
   EXPECT_TRUE(Log().empty());
 
-  sdllayer::HostWindow* host = sdllayer::HostFor(window);
-  ASSERT_NE(host->sdl, nullptr);
-  const Uint32 flags = SDL_GetWindowFlags(host->sdl);
-  EXPECT_TRUE(flags & SDL_WINDOW_BORDERLESS);
-  EXPECT_TRUE(flags & SDL_WINDOW_SHOWN);
-  EXPECT_STREQ(SDL_GetWindowTitle(host->sdl), "title");
+  ExpectShownSurface(window, "title");
 }
 
 TEST_F(WindowTest, CreateReturningMinusOneGivesNullAndNoWindow) {
@@ -81,6 +74,7 @@ TEST_F(WindowTest, TheWindowKeepsOneDeviceContext) {
   EXPECT_EQ(ReleaseDC(window, dc), 1);
   EXPECT_EQ(GetDC(window), dc);
   EXPECT_EQ(GetDC(reinterpret_cast<HWND>(0x1234)), nullptr);
+  EXPECT_EQ(ReleaseDC(reinterpret_cast<HWND>(0x1234), dc), 0);
 }
 
 TEST_F(WindowTest, TheArrowCursorIsAHandle) {
@@ -99,6 +93,9 @@ TEST(WindowDeathTest, UnsupportedArgumentsEndTheProcess) {
   EXPECT_DEATH(create(0, 0x00CF0000 /* WS_OVERLAPPEDWINDOW */, nullptr), "style");
   EXPECT_DEATH(create(0, kPopup | WS_VISIBLE, nullptr), "style");
   EXPECT_DEATH(create(0, kPopup, reinterpret_cast<HWND>(0x10)), "parent");
+  EXPECT_DEATH(CreateWindowExA(0, kClassName, "t", kPopup, 0, 0, 0, 480, nullptr, nullptr,
+                               nullptr, nullptr),
+               "size");
   EXPECT_DEATH(LoadCursorA(nullptr, MAKEINTRESOURCEA(32513)), "IDC_ARROW");
   EXPECT_DEATH(ShowWindow(nullptr, 3 /* SW_MAXIMIZE */), "show command");
   WNDCLASSA withMenu{};

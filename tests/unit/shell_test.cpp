@@ -31,7 +31,7 @@ TEST_F(ProgramTest, StartsUpInOrderWithItsClassWindowAndPixelFormat) {
   EXPECT_EQ(cls.args[3], 0);
   EXPECT_EQ(cls.args[4], reinterpret_cast<intptr_t>(testing_support::TestInstance()));
   EXPECT_EQ(cls.args[5], 0) << "no icon";
-  EXPECT_EQ(cls.args[6], 0xC500) << "the arrow cursor";
+  EXPECT_EQ(cls.args[6], calls[Find("LoadCursorA")].result) << "the arrow cursor";
   EXPECT_EQ(cls.args[7], 0) << "no background brush";
   EXPECT_EQ(cls.args[8], 0) << "no menu";
 
@@ -55,7 +55,9 @@ TEST_F(ProgramTest, StartsUpInOrderWithItsClassWindowAndPixelFormat) {
     at = found + 1;
   }
   EXPECT_EQ(calls[Find("ShowWindow")].args[1], SW_SHOW);
-  EXPECT_EQ(calls[Find("SetPixelFormat")].args[1], 7) << "the index ChoosePixelFormat gave";
+  EXPECT_NE(calls[Find("ChoosePixelFormat")].result, 0);
+  EXPECT_EQ(calls[Find("SetPixelFormat")].args[1], calls[Find("ChoosePixelFormat")].result)
+      << "the index ChoosePixelFormat gave";
   const int secondCurrent = Find("wglMakeCurrent", Find("SetFocus"));
   EXPECT_EQ(calls[secondCurrent].args,
             (std::vector<intptr_t>{reinterpret_cast<intptr_t>(win32double::DeviceContext()),
@@ -84,13 +86,13 @@ struct CreationFailure {
 };
 
 const CreationFailure kCreationFailures[] = {
-    {"ChoosePixelFormat", [](win32double::Script& s) { s.choosePixelFormat = 0; },
+    {"ChoosePixelFormat", [](win32double::Script& s) { s.choosePixelFormatFails = true; },
      "Can't Find A Suitable PixelFormat.", false},
-    {"SetPixelFormat", [](win32double::Script& s) { s.setPixelFormat = FALSE; },
+    {"SetPixelFormat", [](win32double::Script& s) { s.setPixelFormatFails = true; },
      "Can't Set The PixelFormat.", false},
     {"wglCreateContext", [](win32double::Script& s) { s.createContextFails = true; },
      "Can't Create A GL Rendering Context.", false},
-    {"wglMakeCurrent", [](win32double::Script& s) { s.makeCurrent = FALSE; },
+    {"wglMakeCurrent", [](win32double::Script& s) { s.makeCurrentFails = true; },
      "Can't activate GLRC.", true},
 };
 

@@ -1,17 +1,14 @@
-#include "platform/sdl/entry.h"
-
 #include <string>
 
-#include "platform/win32.h"
+#include "platform/wincore/wincore.h"
 
+namespace wincore {
 namespace {
 
 // Stands in for the executable's module: only its address is used.
 char g_module;
 
 }  // namespace
-
-namespace sdllayer {
 
 int RunWinMain(int argc, char** argv) {
   std::string commandLine;
@@ -23,4 +20,4 @@ int RunWinMain(int argc, char** argv) {
                  SW_SHOWDEFAULT);
 }
 
-}  // namespace sdllayer
+}  // namespace wincore

@@ -1,0 +1,112 @@
+// The display switch as SDL's true full-screen mode, and the promise that
+// goes with a temporary change on Windows: the desktop mode comes back
+// however the process ends, signals included.
+#include <signal.h>
+#include <unistd.h>
+
+#include "platform/sdl/sdl_host.h"
+
+namespace sdlhost {
+namespace {
+
+host::Surface* g_fullscreen = nullptr;
+
+// Signals that end the process by default. SIGKILL cannot be caught; there
+// the desktop mode stays switched, as it does for a killed Windows program.
+constexpr int kEndingSignals[] = {SIGHUP, SIGINT,  SIGQUIT, SIGTERM, SIGABRT,
+                                  SIGSEGV, SIGBUS, SIGFPE,  SIGILL};
+struct sigaction g_previous[sizeof kEndingSignals / sizeof kEndingSignals[0]];
+bool g_handlersInstalled = false;
+
+// SDL is not async-signal-safe, so this is a last attempt rather than a
+// guarantee: the alarm ends the process if the X connection is stuck
+// mid-request.
+void RestoreOnSignal(int signalNumber) {
+  alarm(2);
+  if (g_fullscreen && g_fullscreen->sdl) SDL_SetWindowFullscreen(g_fullscreen->sdl, 0);
+  RemoveSignalHandlers();
+  raise(signalNumber);
+}
+
+void InstallSignalHandlers() {
+  if (g_handlersInstalled) return;
+  struct sigaction action {};
+  action.sa_handler = RestoreOnSignal;
+  sigemptyset(&action.sa_mask);
+  for (size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i)
+    sigaction(kEndingSignals[i], &action, &g_previous[i]);
+  g_handlersInstalled = true;
+}
+
+bool DepthMatches(Uint32 format, int bitsPerPixel) {
+  // Windows counts the padding byte of a 32-bit XRGB format; SDL does not.
+  return static_cast<int>(SDL_BITSPERPIXEL(format)) == bitsPerPixel ||
+         static_cast<int>(SDL_BYTESPERPIXEL(format)) * 8 == bitsPerPixel;
+}
+
+// Exactly the size asked for. Without a depth the display keeps its own;
+// SDL lists modes best first (deepest, then fastest).
+bool FindMode(int display, const host::DisplayMode& request, SDL_DisplayMode* found) {
+  SDL_DisplayMode desktop{};
+  SDL_GetDesktopDisplayMode(display, &desktop);
+  const bool depthAsked = request.bitsPerPixel != 0;
+  bool any = false;
+  bool foundHasDesktopFormat = false;
+  for (int i = 0, n = SDL_GetNumDisplayModes(display); i < n; ++i) {
+    SDL_DisplayMode mode{};
+    if (SDL_GetDisplayMode(display, i, &mode) != 0) continue;
+    if (mode.w != request.width || mode.h != request.height) continue;
+    if (depthAsked && !DepthMatches(mode.format, request.bitsPerPixel)) continue;
+    const bool desktopFormat = mode.format == desktop.format;
+    if (!any || (!depthAsked && desktopFormat && !foundHasDesktopFormat)) {
+      *found = mode;
+      any = true;
+      foundHasDesktopFormat = desktopFormat;
+    }
+  }
+  return any;
+}
+
+}  // namespace
+
+void RemoveSignalHandlers() {
+  if (!g_handlersInstalled) return;
+  for (size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i)
+    sigaction(kEndingSignals[i], &g_previous[i], nullptr);
+  g_handlersInstalled = false;
+}
+
+void ForgetFullscreen(const host::Surface* surface) {
+  // A destroyed SDL window has given the mode back already.
+  if (surface == g_fullscreen) g_fullscreen = nullptr;
+}
+
+}  // namespace sdlhost
+
+namespace host {
+
+using namespace sdlhost;
+
+LONG SwitchDisplay(Surface* surface, const DisplayMode& mode) {
+  if (!EnsureSdlWindow(surface, false)) return DISP_CHANGE_FAILED;
+  int display = SDL_GetWindowDisplayIndex(surface->sdl);
+  if (display < 0) display = 0;
+  SDL_DisplayMode found{};
+  if (!FindMode(display, mode, &found)) return DISP_CHANGE_BADMODE;
+  // A hidden window takes the mode when it is shown, which the program
+  // does next.
+  if (SDL_SetWindowDisplayMode(surface->sdl, &found) != 0 ||
+      SDL_SetWindowFullscreen(surface->sdl, SDL_WINDOW_FULLSCREEN) != 0)
+    return DISP_CHANGE_FAILED;
+  g_fullscreen = surface;
+  InstallSignalHandlers();
+  return DISP_CHANGE_SUCCESSFUL;
+}
+
+void RestoreDisplay() {
+  if (g_fullscreen && g_fullscreen->sdl) SDL_SetWindowFullscreen(g_fullscreen->sdl, 0);
+  g_fullscreen = nullptr;
+  RemoveSignalHandlers();
+}
+
+}  // namespace host

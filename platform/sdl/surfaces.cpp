@@ -1,0 +1,203 @@
+// Surfaces as SDL windows, and the process around them: SDL's video
+// started on first use, the message box, the end.
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/sdl/sdl_host.h"
+#include "platform/wincore/wincore.h"
+
+namespace host {
+
+const Limits kLimits = [] {
+  Limits limits;
+  // SDL's full screen belongs to a window.
+  limits.displayNeedsSurface = true;
+  return limits;
+}();
+
+}  // namespace host
+
+namespace sdlhost {
+namespace {
+
+std::vector<std::unique_ptr<host::Surface>> g_surfaces;
+
+bool IsHeadless(const char* driver) {
+  return driver && (strcasecmp(driver, "dummy") == 0 || strcasecmp(driver, "offscreen") == 0);
+}
+
+// SDL_VIDEODRIVER may list several drivers, comma-separated.
+bool Requested(const char* driver) {
+  const char* list = SDL_getenv("SDL_VIDEODRIVER");
+  if (!list || !driver) return false;
+  std::string names = list;
+  size_t start = 0;
+  while (start <= names.size()) {
+    size_t end = names.find(',', start);
+    if (end == std::string::npos) end = names.size();
+    if (strcasecmp(names.substr(start, end - start).c_str(), driver) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+void DestroySdlWindow(host::Surface* surface) {
+  if (surface->sdl) SDL_DestroyWindow(surface->sdl);
+  surface->sdl = nullptr;
+  surface->hasGl = false;
+}
+
+}  // namespace
+
+bool EnsureVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  // The host restores the display itself on signals (display.cpp); SDL's
+  // handlers would turn SIGTERM into a close request that a program inside
+  // a modal box never reads.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Closing the window is the program's business: WM_CLOSE, once.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // A Windows program that switched the display keeps it when it loses the
+  // focus; SDL would minimise the window and put the desktop mode back.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "win32 layer: no display: %s\n", SDL_GetError());
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (IsHeadless(driver) && !Requested(driver)) {
+    // An invisible run would look like a hang; the program reports a window
+    // it cannot create instead.
+    std::fprintf(stderr,
+                 "win32 layer: no display (SDL chose its \"%s\" driver; set "
+                 "SDL_VIDEODRIVER=%s to run without one)\n",
+                 driver, driver);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  return true;
+}
+
+bool VideoStarted() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+
+bool HeadlessDriverRequested() {
+  if (VideoStarted()) return IsHeadless(SDL_GetCurrentVideoDriver());
+  const char* list = SDL_getenv("SDL_VIDEODRIVER");
+  if (!list) return false;
+  std::string first = list;
+  first = first.substr(0, first.find(','));
+  return IsHeadless(first.c_str());
+}
+
+bool EnsureSdlWindow(host::Surface* surface, bool gl) {
+  if (surface->sdl && (!gl || surface->hasGl)) return true;
+  if (!EnsureVideo()) return false;
+  if (gl) {
+    // Windows' ChoosePixelFormat treats colour and alpha sizes as wishes
+    // and gives the display's own colour format, so they are not asked for
+    // here (SDL would take them as minimums).
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, surface->format.doubleBuffer ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, surface->format.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, surface->format.stencilBits);
+  }
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  if (gl) flags |= SDL_WINDOW_OPENGL;
+  if (surface->borderless) flags |= SDL_WINDOW_BORDERLESS;
+  SDL_Window* created = SDL_CreateWindow(surface->title.c_str(), surface->x, surface->y,
+                                         surface->width, surface->height, flags);
+  if (!created) {
+    std::fprintf(stderr, "win32 layer: SDL_CreateWindow: %s\n", SDL_GetError());
+    return false;
+  }
+  DestroySdlWindow(surface);
+  surface->sdl = created;
+  surface->hasGl = gl;
+  if (surface->visible) SDL_ShowWindow(created);
+  return true;
+}
+
+host::Surface* SurfaceForSdl(Uint32 sdlWindowId) {
+  for (auto& surface : g_surfaces)
+    if (surface->sdl && SDL_GetWindowID(surface->sdl) == sdlWindowId) return surface.get();
+  return nullptr;
+}
+
+SDL_Window* SdlWindowOf(HWND window) {
+  const wincore::Window* w = wincore::Find(window);
+  return w && w->surface ? w->surface->sdl : nullptr;
+}
+
+bool SurfaceLive(const host::Surface* surface) {
+  for (auto& s : g_surfaces)
+    if (s.get() == surface) return true;
+  return false;
+}
+
+}  // namespace sdlhost
+
+namespace host {
+
+using namespace sdlhost;
+
+Surface* MakeSurface(const SurfaceSpec& spec) {
+  if (!EnsureVideo()) return nullptr;
+  auto surface = std::make_unique<Surface>();
+  surface->title = spec.title;
+  surface->x = spec.x;
+  surface->y = spec.y;
+  surface->width = spec.width;
+  surface->height = spec.height;
+  surface->borderless = spec.borderless;
+  g_surfaces.push_back(std::move(surface));
+  return g_surfaces.back().get();
+}
+
+bool ShowSurface(Surface* surface, bool visible) {
+  if (visible && !EnsureSdlWindow(surface, false)) return false;
+  surface->visible = visible;
+  if (!surface->sdl) return true;
+  if (visible) {
+    SDL_ShowWindow(surface->sdl);
+    SDL_RaiseWindow(surface->sdl);
+  } else {
+    SDL_HideWindow(surface->sdl);
+  }
+  return true;
+}
+
+void FocusSurface(Surface* surface) {
+  if (surface->sdl) SDL_SetWindowInputFocus(surface->sdl);
+}
+
+void DestroySurface(Surface* surface) {
+  ForgetFullscreen(surface);
+  DestroySdlWindow(surface);
+  g_surfaces.erase(std::find_if(g_surfaces.begin(), g_surfaces.end(),
+                                [surface](const auto& s) { return s.get() == surface; }));
+}
+
+void ShowMessageBox(const char* caption, const char* text) {
+  // Under SDL's dummy driver SDL would still reach for $DISPLAY and put a
+  // box nobody is meant to see there; without any display it fails. Either
+  // way the text goes to stderr, where a user without a display looks.
+  if (HeadlessDriverRequested() || SDL_ShowSimpleMessageBox(0, caption, text, nullptr) != 0) {
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+    std::fflush(stderr);
+  }
+}
+
+void Finish() {
+  RemoveSignalHandlers();
+  ResetFrameCount();
+  if (SDL_WasInit(0)) SDL_Quit();
+}
+
+void EndProcess(UINT code) { std::exit(static_cast<int>(code)); }
+
+}  // namespace host

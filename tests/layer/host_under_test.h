@@ -1,0 +1,31 @@
+// The host a layer test program runs over, and what its user and system
+// can do, each delivered as that host's own events are. One definition per
+// host (null_host_under_test.cpp, sdl_host_under_test.cpp).
+#pragma once
+
+#include "key_cases.h"
+#include "platform/win32.h"
+#include "platform/wincore/host.h"
+
+namespace layertest {
+
+// wincore and the host start over, as in a fresh process.
+void RestartHost();
+
+// A key going down or up while the window has the focus, as the host's
+// keyboard events carry it.
+void TypeKey(HWND window, const KeyCase& key, bool down, bool repeat = false);
+
+// The window manager or the system, reported when the program next looks.
+void CloseFromOutside(HWND window);
+void ResizeFromOutside(HWND window, int width, int height);
+void MinimizeFromOutside(HWND window);
+// A close that arrives only once the program waits for a message.
+void CloseWhileTheProgramWaits(HWND window);
+
+// The host shows the window's surface, borderless, with the title.
+void ExpectShownSurface(HWND window, const char* title);
+// Whether the host still has this surface (it is not read, only compared).
+bool SurfaceLive(const host::Surface* surface);
+
+}  // namespace layertest
