@@ -1,4 +1,4 @@
-// The real program (WinMain, the scene and the loader over the SDL2 layer)
+// The real program (WinMain, the scene and the loader over the SDL2 host)
 // run for a fixed number of frames and timed at its buffer swaps through
 // the layer's frame hook.
 //

@@ -1,11 +1,12 @@
 // The program's one view of the platform: Win32, WGL, OpenGL and GLU.
 // On Windows this is the system's own headers. Elsewhere it declares the
 // Win32 and WGL subset the program uses, with the real names, numeric values
-// and record layouts, and takes GL and GLU from the system's headers. Our
-// Win32/WGL layer implements the subset (platform/wincore, over the host
-// beneath it in platform/sdl or platform/web); GL is the system's natively
-// and the GL 1.1 subset (platform/gl11) in the browser. The tests link
-// recording doubles of both instead (tests/doubles).
+// and record layouts, and takes GL and GLU from the system's headers.
+// wincore implements the subset once (platform/wincore), over the host
+// beneath it (platform/sdl, platform/web or platform/null); GL is the
+// system's natively and the GL 1.1 subset (platform/gl11) in the browser.
+// The unit tests record the Win32 calls over the null host and link a
+// recording GL (tests/doubles).
 #pragma once
 
 #ifdef _WIN32

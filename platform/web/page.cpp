@@ -27,7 +27,7 @@ EM_JS(void, flagdemo_page_deliver_gl_transcript, (const char* text), {
 EM_JS(void, flagdemo_page_end, (), { FlagdemoPage.end(); });
 // clang-format on
 
-namespace weblayer {
+namespace webhost {
 namespace page {
 
 void SetTitle(const char* title) { flagdemo_page_set_title(title); }
@@ -46,4 +46,4 @@ void DeliverGlTranscript(const char* text) { flagdemo_page_deliver_gl_transcript
 void End() { flagdemo_page_end(); }
 
 }  // namespace page
-}  // namespace weblayer
+}  // namespace webhost

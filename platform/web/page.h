@@ -1,8 +1,8 @@
-// The page as the web layer sees it: calls into page.js. Internal to
+// The page as the web host sees it: calls into page.js. Internal to
 // platform/web.
 #pragma once
 
-namespace weblayer {
+namespace webhost {
 namespace page {
 
 void SetTitle(const char* title);
@@ -38,4 +38,4 @@ void DeliverGlTranscript(const char* text);
 void End();
 
 }  // namespace page
-}  // namespace weblayer
+}  // namespace webhost

@@ -1,4 +1,4 @@
-// Runs the program, WinMain over the SDL2 layer, and counts the heap
+// Runs the program, WinMain over the SDL2 host, and counts the heap
 // allocations that our own code makes once it is drawing: the frame path
 // allocates nothing, so any allocation of ours in a frame grows with the
 // run, whatever llvmpipe's pools do meanwhile.

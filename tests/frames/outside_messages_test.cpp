@@ -1,4 +1,4 @@
-// The outside messages through the real SDL2 layer and GL: the run ends
+// The outside messages through wincore over the SDL2 host, with a real GL: the run ends
 // through the teardown with exit code 1 and the display given back.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Runs the real program (WinMain over the SDL2 layer) with a frame observer
+// Runs the real program (WinMain over the SDL2 host) with a frame observer
 // installed from outside, in a folder of its own that holds Data/quall.bmp.
 #pragma once
 

@@ -1,8 +1,8 @@
 // Messages from outside the program: the system, the window manager,
 // another program. Whatever of these arrives between two frames, or before
 // the first, the run ends through the teardown with exit code 1 and no
-// frame drawn after it. The unit tests post them through the recording
-// doubles, the frame tests through the SDL2 layer with a real GL.
+// frame drawn after it. The unit tests post them over the null host, the
+// frame tests over the SDL2 host with a real GL.
 #pragma once
 
 #include <cstdint>

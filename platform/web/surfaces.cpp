@@ -1,0 +1,52 @@
+// The page as the host's one surface: the canvas stands for the window and
+// the document's title for its title. The process's box and its end.
+#include <cstdlib>
+
+#include "platform/web/page.h"
+#include "platform/web/web_host.h"
+
+namespace host {
+
+// The page has one canvas, at its top left, and the canvas one WebGL
+// context, without a stencil buffer.
+const Limits kLimits = [] {
+  Limits limits;
+  limits.oneSurface = true;
+  limits.surfaceAtOrigin = true;
+  limits.noStencil = true;
+  limits.oneContext = true;
+  return limits;
+}();
+
+Surface* MakeSurface(const SurfaceSpec& spec) {
+  // The window has its size and title before WM_CREATE reaches it, as on
+  // Windows.
+  webhost::page::SetCanvas(spec.width, spec.height, false);
+  webhost::page::SetTitle(spec.title);
+  return new Surface{spec.width, spec.height};
+}
+
+bool ShowSurface(Surface* surface, bool visible) {
+  webhost::page::SetCanvas(surface->width, surface->height, visible);
+  return true;
+}
+
+// The canvas's keys are the page's: there is nothing else to give them to.
+void FocusSurface(Surface*) {}
+
+// The page keeps the title, to say whose run it shows.
+void DestroySurface(Surface* surface) {
+  webhost::page::SetCanvas(0, 0, false);
+  delete surface;
+}
+
+void ShowMessageBox(const char* caption, const char* text) {
+  webhost::page::MessageBox(caption, text);
+}
+
+void Finish() { webhost::page::End(); }
+
+// The page then shows the exit code.
+void EndProcess(UINT code) { std::exit(static_cast<int>(code)); }
+
+}  // namespace host
