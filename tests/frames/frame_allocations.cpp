@@ -7,9 +7,11 @@
 //
 // Counts from the end of frame K to the end of frame N: N - K whole passes
 // of the main loop (messages, RenderFrame, SwapBuffers), each with a key
-// message to take. Exit code 0 when
-// our code allocated nothing there, the program ran its N frames and ended
-// with its own exit code 1; the reasons and the first stacks otherwise.
+// message to take. Each key must reach the program: by the next frame the
+// window procedure's key table (g_keyDown) holds it. Exit code 0 when our
+// code allocated nothing there, every key arrived, the program ran its N
+// frames and ended with its own exit code 1; the reasons and the first
+// stacks otherwise.
 #include <SDL.h>
 
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/window_proc.h"
 #include "tests/frames/allocation_counter.h"
 #include "tests/frames/program_run.h"
 
@@ -32,6 +35,9 @@ struct Progress {
   Options options;
   int framesSeen = 0;
   frames::AllocationCounts counts;
+  int keysTyped = 0;
+  int keysChecked = 0;
+  int firstKeyMissed = 0;  // the frame that found the key table wrong, or 0
 };
 
 [[noreturn]] void Usage() {
@@ -55,12 +61,17 @@ Options Parse(int argc, char** argv) {
   return o;
 }
 
+constexpr int kKeyA = 'A';
+
+// Odd frames press A, even frames release it.
+bool ADownAfter(int frame) { return frame % 2 != 0; }
+
 // A counted frame carries a key message, the A key going down or up, so that
-// the input path (SDL's event, the layer's translation and queue, the
-// window procedure) is counted too. The program ignores the key.
+// the input path (SDL's event, the host's translation, wincore's queue, the
+// window procedure) is counted too. The program only records the key.
 void TypeA(int frame) {
   SDL_Event key{};
-  const bool down = frame % 2 != 0;
+  const bool down = ADownAfter(frame);
   key.type = down ? SDL_KEYDOWN : SDL_KEYUP;
   key.key.state = down ? SDL_PRESSED : SDL_RELEASED;
   key.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
@@ -70,11 +81,21 @@ void TypeA(int frame) {
 }
 
 // The observer runs inside the counted span; all it allocates is SDL's.
+// The key typed before the previous swap has been taken and dispatched in
+// the passes since, so the window procedure's table shows it now.
 bool OnFrame(int frame, int, int, const unsigned char*, void* context) {
   auto* p = static_cast<Progress*>(context);
   p->framesSeen = frame;
   if (frame == p->options.from) frames::StartCountingAllocations();
-  if (frame > p->options.from) TypeA(frame);
+  if (frame > p->options.from + 1) {
+    ++p->keysChecked;
+    const int expected = ADownAfter(frame - 1) ? 1 : 0;
+    if (g_keyDown[kKeyA] != expected && !p->firstKeyMissed) p->firstKeyMissed = frame;
+  }
+  if (frame > p->options.from) {
+    TypeA(frame);
+    ++p->keysTyped;
+  }
   if (frame == p->options.frames) p->counts = frames::StopCountingAllocations();
   return frame >= p->options.frames;
 }
@@ -115,7 +136,19 @@ int main(int argc, char** argv) {
   std::printf("frames %d to %d: %ld allocations by our code (%ld bytes), %ld by libraries\n",
               progress.options.from + 1, progress.options.frames, counts.ours, counts.oursBytes,
               counts.theirs);
+  std::printf("%d keys typed, %d checked in the window procedure's key table\n",
+              progress.keysTyped, progress.keysChecked);
   bool ok = frames::RanItsFrames(result, progress.framesSeen, progress.options.frames);
+  if (progress.firstKeyMissed) {
+    std::fprintf(stderr, "FAIL: the key typed at frame %d was not in the key table a frame later\n",
+                 progress.firstKeyMissed - 1);
+    ok = false;
+  }
+  if (progress.keysChecked < counted - 1) {
+    std::fprintf(stderr, "FAIL: only %d keys checked over %d frames\n", progress.keysChecked,
+                 counted);
+    ok = false;
+  }
   if (counts.ours != 0) {
     std::fprintf(stderr, "FAIL: our code allocated %ld times (%ld bytes) over %d frames\n",
                  counts.ours, counts.oursBytes, counted);
