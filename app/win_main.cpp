@@ -60,8 +60,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   ShowWindow(window, SW_SHOW);
   UpdateWindow(window);
   SetFocus(window);
-  // Already current since WM_CREATE; made current again on purpose, as the
-  // program always has, and the start-up order tests expect this call here.
+  // Already current since WM_CREATE; made current once more after the
+  // switch and the show, as the program always has. Windows makes the same
+  // context current again and succeeds.
   wglMakeCurrent(g_deviceContext, g_renderContext);
 
   // One thing per pass: handle a waiting message, or draw a frame when the

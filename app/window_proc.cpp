@@ -33,7 +33,7 @@ LRESULT OnCreate(HWND window) {
   g_pixelFormat.iPixelType = PFD_TYPE_RGBA;
   // Deliberately 16 alpha bits and no colour bits, as the program has always
   // asked: ChoosePixelFormat takes both as wishes and still matches the
-  // display's colour format, and the descriptor tests pin these bytes.
+  // display's colour format, so the window gets the display's own.
   g_pixelFormat.cAlphaBits = 16;
   g_pixelFormat.cDepthBits = 16;
   g_pixelFormat.iLayerType = PFD_MAIN_PLANE;

@@ -36,8 +36,8 @@ std::vector<Corner> FrameCorners() {
   return corners;
 }
 
-// 10 calls before glBegin, two a corner, glEnd: what frame_test pins
-// RenderFrame's sequence to.
+// 10 calls before glBegin, two a corner, glEnd: RenderFrame's sequence of
+// calls for one frame.
 int64_t CallsPerFrame(const std::vector<Corner>& corners) {
   return 10 + 2 * static_cast<int64_t>(corners.size()) + 1;
 }
@@ -141,7 +141,7 @@ void BM_RenderFrameVersusBare(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrameVersusBare);
 
-const bench::Ratio kFrameRatio("RenderFrame / bare loop, fastest batches (goal <= 1.10)",
+const bench::Ratio kFrameRatio("RenderFrame / bare loop, fastest batches (bound: at most 1.10)",
                                "BM_RenderFrameVersusBare", "ratio", bench::Ratio::Kind::kCounter);
 const bench::Ratio kFrameFloorRatio("RenderFrame / the calls with constant arguments, fastest batches",
                                     "BM_RenderFrameVersusBare", "ratio_to_calls",

@@ -94,11 +94,11 @@ LOADER_BENCHMARKS(bitfields32, bench::BmpKind::kBitFields32);
 BENCHMARK_CAPTURE(BM_Ours, rle8, bench::BmpKind::kRle8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // stb's time over ours: the throughput ratio.
-const bench::Ratio kBgr24("loader 24-bit: our throughput / stb_image's (goal >= 1.5)",
+const bench::Ratio kBgr24("loader 24-bit: our throughput / stb_image's (bound: at least 1.5)",
                           "BM_Stb/bgr24", "BM_Ours/bgr24");
-const bench::Ratio kPalette8("loader 8-bit palette: our throughput / stb_image's (goal >= 1)",
+const bench::Ratio kPalette8("loader 8-bit palette: our throughput / stb_image's (bound: at least 1)",
                              "BM_Stb/palette8", "BM_Ours/palette8");
-const bench::Ratio kBitFields32("loader 32-bit bit fields: our throughput / stb_image's (goal >= 1)",
+const bench::Ratio kBitFields32("loader 32-bit bit fields: our throughput / stb_image's (bound: at least 1)",
                                 "BM_Stb/bitfields32", "BM_Ours/bitfields32");
 // Against our own uncompressed 8-bit: what the run-length codes cost a pixel.
 const bench::Ratio kRle8("loader RLE8: our time / our uncompressed 8-bit time",
