@@ -25,3 +25,32 @@ endif()
 if(MSVC)
   set(CMAKE_MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
 endif()
+
+# The Linux programs get Debian's hardening: what dpkg-buildflags gives a
+# package built on this system with every hardening feature on (stack
+# protector, fortified libc calls, format checks, a read-only GOT bound at
+# start). The build type keeps choosing the optimisation and debug flags,
+# and the path map, which names the folder dpkg-buildflags was asked from,
+# is left out. Position-independent executables are CMake's own to ask for.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING AND NOT FLAGDEMO_SANITIZE
+   AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  find_program(DPKG_BUILDFLAGS dpkg-buildflags)
+  if(DPKG_BUILDFLAGS)
+    foreach(kind CPPFLAGS CFLAGS CXXFLAGS LDFLAGS)
+      execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
+          ${DPKG_BUILDFLAGS} --get ${kind}
+        OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+      separate_arguments(flags UNIX_COMMAND "${flags}")
+      list(FILTER flags EXCLUDE REGEX "^-(O|g|ffile-prefix-map=|fdebug-prefix-map=)")
+      set(debian_${kind} ${flags})
+    endforeach()
+    # _FORTIFY_SOURCE needs the optimiser, and says so in every file without it.
+    list(TRANSFORM debian_CPPFLAGS REPLACE "^(-D_FORTIFY_SOURCE=.*)$" "$<$<NOT:$<CONFIG:Debug>>:\\1>")
+    add_compile_options(${debian_CPPFLAGS}
+      "$<$<COMPILE_LANGUAGE:C>:${debian_CFLAGS}>" "$<$<COMPILE_LANGUAGE:CXX>:${debian_CXXFLAGS}>")
+    add_link_options(${debian_LDFLAGS})
+  endif()
+  include(CheckPIESupported)
+  check_pie_supported()
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+endif()

@@ -1,16 +1,23 @@
-// Writes the program's icon: the flag's picture (flag_picture.h) at the
-// sizes Explorer asks for, each a 32-bit image in the icon file's own
-// bitmap form (a 40-byte info header of twice the height, the colour rows
-// bottom-up, then a 1-bit AND mask), which every Windows since XP reads at
-// every size, 256 × 256 included.
+// Writes the program's icon from the flag's picture (flag_picture.h):
 //
-//   make_flag_icon <output path>
+//   make_flag_icon <output.ico>          Windows' icon file: the sizes
+//       Explorer asks for, each a 32-bit image in the icon file's own bitmap
+//       form (a 40-byte info header of twice the height, the colour rows
+//       bottom-up, then a 1-bit AND mask), which every Windows since XP reads
+//       at every size, 256 × 256 included.
+//   make_flag_icon <theme folder> <side>...   a PNG of each side for a
+//       freedesktop icon theme, as <folder>/<side>x<side>/apps/flagdemo.png;
+//       the folders are there already.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "binary_output.h"
 #include "flag_picture.h"
+#include "png_file.h"
 
 namespace {
 
@@ -98,12 +105,35 @@ std::vector<uint8_t> EncodeIcon() {
   return out;
 }
 
+bool EndsWith(const char* text, const char* suffix) {
+  const size_t length = std::strlen(text), suffixLength = std::strlen(suffix);
+  return length >= suffixLength && std::strcmp(text + length - suffixLength, suffix) == 0;
+}
+
+std::vector<uint8_t> EncodePng(int size) {
+  std::vector<png_file::Rgb8> rgb;
+  rgb.reserve(size_t(size) * size);
+  for (const Bgra& p : Scaled(size)) rgb.push_back(png_file::Rgb8{p.r, p.g, p.b});
+  return png_file::Encode(size, size, rgb);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_flag_icon <output path>\n");
-    return 2;
+  if (argc == 2 && EndsWith(argv[1], ".ico")) return binary_output::WriteFile(argv[1], EncodeIcon()) ? 0 : 1;
+  if (argc >= 3 && !EndsWith(argv[1], ".ico")) {
+    for (int i = 2; i < argc; ++i) {
+      char* end = nullptr;
+      const long side = std::strtol(argv[i], &end, 10);
+      if (*argv[i] == '\0' || *end != '\0' || side < 1 || side > kSide) {
+        std::fprintf(stderr, "make_flag_icon: %s: a side is 1 to %d pixels\n", argv[i], kSide);
+        return 2;
+      }
+      const std::string path = std::string(argv[1]) + "/" + argv[i] + "x" + argv[i] + "/apps/flagdemo.png";
+      if (!binary_output::WriteFile(path.c_str(), EncodePng(int(side)))) return 1;
+    }
+    return 0;
   }
-  return binary_output::WriteFile(argv[1], EncodeIcon()) ? 0 : 1;
+  std::fprintf(stderr, "usage: make_flag_icon <output.ico>\n       make_flag_icon <theme folder> <side>...\n");
+  return 2;
 }

@@ -103,9 +103,20 @@ if [ "$kind" = installed ]; then
   # is no Data/: the launcher must quote its paths and change folder itself.
   prefix="$work/a prefix"
   cmake --install "$tree" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install failed"; }
+  icons=(share/icons share/icons/hicolor)
+  for size in 16 24 32 48 64 128 256; do
+    icons+=("share/icons/hicolor/${size}x$size" "share/icons/hicolor/${size}x$size/apps"
+      "share/icons/hicolor/${size}x$size/apps/flagdemo.png")
+  done
+  metainfo=$(cd "$prefix" && echo share/metainfo/*.metainfo.xml)
   expect_files "$prefix" bin bin/flagdemo libexec libexec/flagdemo libexec/flagdemo/flagdemo \
     share share/flagdemo share/flagdemo/Data share/flagdemo/Data/quall.bmp \
-    share/doc share/doc/flagdemo share/doc/flagdemo/README.txt share/doc/flagdemo/LICENSE
+    share/doc share/doc/flagdemo share/doc/flagdemo/README.txt share/doc/flagdemo/LICENSE \
+    share/applications share/applications/flagdemo.desktop share/metainfo "$metainfo" \
+    share/man share/man/man6 share/man/man6/flagdemo.6.gz "${icons[@]}"
+  # The manual names the files where this prefix has them.
+  zcat "$prefix/share/man/man6/flagdemo.6.gz" | grep -qF "${prefix//-/\\-}/share/flagdemo" \
+    || fail "the manual page does not name $prefix/share/flagdemo"
   cmp "$prefix/share/flagdemo/Data/quall.bmp" "$tree/bin/Data/quall.bmp" || fail "the installed texture differs from the build's"
   expect_system_libraries "$prefix/libexec/flagdemo/flagdemo" "$prefix/share/doc/flagdemo/README.txt"
   run_escape native "$prefix/bin/flagdemo"
