@@ -1,5 +1,5 @@
 # Entry points. The work happens in scripts/ and CMake; this file only names it.
-.PHONY: all deps build windows sanitize web serve run test soak bench bench-web fuzz capture dist clean
+.PHONY: all deps build windows sanitize web serve run test soak bench bench-web fuzz capture dist release-check clean
 
 # Debian's python, which python3-selenium is installed for; a python3 that
 # comes first on PATH (a virtual environment, pyenv) may not have it.
@@ -60,6 +60,11 @@ capture:
 
 dist: deps
 	scripts/make-dist
+
+# The Debian package installed, run and purged in a brand-new Debian 12
+# (minutes: apt installs SDL2 and Mesa there each time).
+release-check: deps
+	scripts/release-check
 
 clean:
 	rm -rf build

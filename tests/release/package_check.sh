@@ -22,6 +22,7 @@ fail() {
   exit 1
 }
 note() { echo "-- $*"; }
+source "$here/libraries.sh"
 
 kind=$1
 tree=$2
@@ -58,38 +59,16 @@ expect_line_ends() {
   note "$(basename "$1") has $2 line ends"
 }
 
-# package_of PATH: the Debian package that holds a library, whichever of
-# its merged-/usr names dpkg knows it by.
-package_of() {
-  local real candidate
-  real=$(readlink -f "$1")
-  for candidate in "$1" "$real" "${real#/usr}" "/usr$real"; do
-    dpkg -S "$candidate" 2>/dev/null | sed -n '1s/[:,].*//p' | grep . && return 0
-  done
-  fail "no Debian package holds $1"
-}
-
 # The program was built with no run path, and each library it names comes
-# from a Debian package that README.txt's install line names, or from the
-# C and C++ runtimes that every Debian system has.
-expect_system_libraries() {
+# from a Debian package that README.txt's install line for the tarball
+# names, or from the C and C++ runtimes that every Debian system has.
+expect_readme_libraries() {
   local program=$1 readme=$2
-  local dynamic
-  dynamic=$(readelf -d "$program")
-  ! grep -Eq '\((RPATH|RUNPATH)\)' <<<"$dynamic" || fail "$program has a run path: $(grep -E 'R(UN)?PATH' <<<"$dynamic")"
   local named
-  named=$(sed -n 's/^ *sudo apt install //p' "$readme" | tr -d '\r')
+  named=$(sed -n 's/^ *sudo apt install //p' "$readme" | { grep -v '^\./' || true; } | tr -d '\r')
   [ -n "$named" ] || fail "README.txt names no packages to install"
-  local library path package
-  for library in $(sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' <<<"$dynamic"); do
-    path=$(ldd "$program" | awk -v l="$library" '$1 == l { print $3 }')
-    [ -n "$path" ] && [ "$path" != "not" ] || fail "$library is not found on this system"
-    package=$(package_of "$path")
-    case " $named libc6 libstdc++6 libgcc-s1 " in
-      *" $package "*) note "$library from $package" ;;
-      *) fail "$library comes from $package, which README.txt does not name" ;;
-    esac
-  done
+  # shellcheck disable=SC2086  # the names, split on purpose
+  expect_system_libraries "$program" README.txt $named libc6 libstdc++6 libgcc-s1
 }
 
 # run_escape KIND PROGRAM: the end-to-end run of tests/e2e, from PROGRAM's
@@ -118,7 +97,7 @@ if [ "$kind" = installed ]; then
   zcat "$prefix/share/man/man6/flagdemo.6.gz" | grep -qF "${prefix//-/\\-}/share/flagdemo" \
     || fail "the manual page does not name $prefix/share/flagdemo"
   cmp "$prefix/share/flagdemo/Data/quall.bmp" "$tree/bin/Data/quall.bmp" || fail "the installed texture differs from the build's"
-  expect_system_libraries "$prefix/libexec/flagdemo/flagdemo" "$prefix/share/doc/flagdemo/README.txt"
+  expect_readme_libraries "$prefix/libexec/flagdemo/flagdemo" "$prefix/share/doc/flagdemo/README.txt"
   run_escape native "$prefix/bin/flagdemo"
   exit 0
 fi
@@ -126,13 +105,13 @@ fi
 version=$3
 system=$4
 case $kind in
-  windows) extension=zip program_name=flagdemo.exe line_ends=crlf ;;
-  native) extension=tar.gz program_name=flagdemo line_ends=lf ;;
-  web) extension=zip line_ends=lf ;;
+  windows) generator=ZIP extension=zip program_name=flagdemo.exe line_ends=crlf ;;
+  native) generator=TGZ extension=tar.gz program_name=flagdemo line_ends=lf ;;
+  web) generator=ZIP extension=zip line_ends=lf ;;
   *) fail "unknown kind $kind" ;;
 esac
 
-cpack --config "$tree/CPackConfig.cmake" -B "$work/packages" >"$work/cpack.log" \
+cpack --config "$tree/CPackConfig.cmake" -G "$generator" -B "$work/packages" >"$work/cpack.log" \
   || { cat "$work/cpack.log"; fail "cpack failed"; }
 packages=$(cd "$work/packages" && find . -maxdepth 1 -type f | sed 's|^\./||')
 [ "$(wc -l <<<"$packages")" -eq 1 ] || fail "cpack wrote more than one package: $packages"
@@ -179,7 +158,7 @@ elif [ "$kind" = web ]; then
   "${FLAGDEMO_PYTHON:-/usr/bin/python3}" "$here/web_package_run.py" "$unpacked"
   exit 0
 else
-  expect_system_libraries "$unpacked/flagdemo" "$unpacked/README.txt"
+  expect_readme_libraries "$unpacked/flagdemo" "$unpacked/README.txt"
 fi
 
 run_escape "$kind" "$unpacked/$program_name"

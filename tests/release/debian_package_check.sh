@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# The Debian package as Debian's tools and its user see it, made afresh with
+# CPack from the native build tree: its name and control fields, its exact
+# files with their modes and owners, lintian with no error and no warning,
+# desktop-file-validate and appstreamcli on its menu entry and metadata, its
+# icons, manual page, copyright file and changelog; then its tree unpacked
+# and the program started through usr/bin/flagdemo from /, its window up and
+# Escape ending it with exit code 1. Installing it into a new Debian system
+# is debian_root_check.sh's (make release-check).
+#
+#   debian_package_check.sh BUILD_TREE PROJECT_VERSION
+#
+# Expects a display (scripts/with-display --private).
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/../e2e/lib.sh"
+source "$here/libraries.sh"
+
+tree=$1
+version=$2
+[ -f "$tree/CPackConfig.cmake" ] || fail "$tree is not configured"
+
+cpack --config "$tree/CPackConfig.cmake" -G DEB -B "$work/packages" >"$work/cpack.log" \
+  || { cat "$work/cpack.log"; fail "cpack failed"; }
+packages=$(cd "$work/packages" && find . -maxdepth 1 -type f | sed 's|^\./||')
+[ "$(wc -l <<<"$packages")" -eq 1 ] || fail "cpack wrote more than one package: $packages"
+# The project's version, past a release tag with git's count of commits and
+# the commit, then the revision: 1, and the system it was built for.
+architecture=$(dpkg --print-architecture)
+version_pattern="${version//./\\.}(\+[0-9]+\.g[0-9a-f]+)?(\+dirty)?-1(~[a-z0-9.]+)?"
+[[ $packages =~ ^flagdemo_($version_pattern)_$architecture\.deb$ ]] \
+  || fail "the package is named $packages, expected flagdemo_$version[+N.gHASH][+dirty]-1[~SYSTEM]_$architecture.deb"
+debian_version=${BASH_REMATCH[1]}
+deb=$work/packages/$packages
+note "package $packages, $(stat -c %s "$deb") bytes"
+
+# --- The control fields.
+field() { dpkg-deb -f "$deb" "$1"; }
+for expected in "Package flagdemo" "Version $debian_version" "Architecture $architecture" \
+  "Section x11" "Priority optional"; do
+  [ "$(field "${expected%% *}")" = "${expected#* }" ] \
+    || fail "${expected%% *} is \"$(field "${expected%% *}")\", expected \"${expected#* }\""
+done
+maintainer=$(field Maintainer)
+[[ $maintainer =~ ^[^\<\>]+\ \<[^\<\>@\ ]+@[^\<\>@\ ]+\>$ ]] || fail "Maintainer \"$maintainer\" is not \"Name <address>\""
+[[ $(field Homepage) =~ ^https:// ]] || fail "no https Homepage"
+description=$(field Description)
+synopsis=$(head -n 1 <<<"$description")
+first_long_line=$(sed -n '2s/^ //p' <<<"$description")
+[ "$(wc -l <<<"$description")" -ge 3 ] || fail "the long description is missing or a single line"
+! grep -Eqi '^(a|an|the) ' <<<"$synopsis" || fail "the synopsis \"$synopsis\" starts with an article"
+[ "$first_long_line" != "$synopsis" ] || fail "the long description repeats the synopsis"
+note "Description: $synopsis"
+
+# Depends: the packages of the libraries the program links, as dpkg-shlibdeps
+# found them, and the OpenGL that SDL2 opens at run time.
+depends=$(field Depends)
+depends_names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/ //g' | grep .)
+for package in libgl1 libglx-mesa0 libgl1-mesa-dri; do
+  grep -qxF "$package" <<<"$depends_names" || fail "Depends does not name $package: $depends"
+done
+note "Depends: $depends"
+
+# --- The files.
+expected=()
+folder() { expected+=("drwxr-xr-x root/root ./$1/"); }
+file() { expected+=("-rw-r--r-- root/root ./$1"); }
+program() { expected+=("-rwxr-xr-x root/root ./$1"); }
+folder usr
+folder usr/bin
+program usr/bin/flagdemo
+folder usr/libexec
+folder usr/libexec/flagdemo
+program usr/libexec/flagdemo/flagdemo
+folder usr/share
+folder usr/share/applications
+file usr/share/applications/flagdemo.desktop
+folder usr/share/doc
+folder usr/share/doc/flagdemo
+file usr/share/doc/flagdemo/README.txt
+file usr/share/doc/flagdemo/changelog.Debian.gz
+file usr/share/doc/flagdemo/copyright
+folder usr/share/flagdemo
+folder usr/share/flagdemo/Data
+file usr/share/flagdemo/Data/quall.bmp
+folder usr/share/icons
+folder usr/share/icons/hicolor
+icon_sizes=(16 24 32 48 64 128 256)
+for size in "${icon_sizes[@]}"; do
+  folder "usr/share/icons/hicolor/${size}x$size"
+  folder "usr/share/icons/hicolor/${size}x$size/apps"
+  file "usr/share/icons/hicolor/${size}x$size/apps/flagdemo.png"
+done
+folder usr/share/man
+folder usr/share/man/man6
+file usr/share/man/man6/flagdemo.6.gz
+folder usr/share/metainfo
+listing=$(dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }')
+# The metadata file is named for its component id, a reverse domain name.
+metainfo_entry=$(grep -o '\./usr/share/metainfo/[^/]\+$' <<<"$listing" || true)
+[[ $metainfo_entry =~ ^\./usr/share/metainfo/([a-z0-9_]+(\.[a-z0-9_]+)+\.flagdemo)\.metainfo\.xml$ ]] \
+  || fail "no metadata file usr/share/metainfo/<reverse domain>.flagdemo.metainfo.xml: ${metainfo_entry:-none}"
+appstream_id=${BASH_REMATCH[1]}
+file "${metainfo_entry#./}"
+found=$(LC_ALL=C sort <<<"$listing")
+wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
+[ "$found" = "$wanted" ] || fail "$(printf 'the files differ from those expected:\n%s' \
+  "$(diff <(echo "$wanted") <(echo "$found") || true)")"
+note "holds exactly the ${#expected[@]} files and folders expected, root's, with Debian's modes"
+
+# --- Debian's checkers.
+lintian --fail-on error,warning --no-override --pedantic --display-info "$deb" >"$work/lintian.log" 2>&1 \
+  || { cat "$work/lintian.log"; fail "lintian fails the package"; }
+! grep -Eq '^[EW]: ' "$work/lintian.log" || { cat "$work/lintian.log"; fail "lintian reports errors or warnings"; }
+note "lintian: $(grep -c '^[IPX]: ' "$work/lintian.log" || true) notes, no error or warning"
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+desktop=$root/usr/share/applications/flagdemo.desktop
+desktop-file-validate "$desktop" >"$work/desktop.log" 2>&1 || { cat "$work/desktop.log"; fail "desktop-file-validate fails flagdemo.desktop"; }
+[ ! -s "$work/desktop.log" ] || { cat "$work/desktop.log"; fail "desktop-file-validate has remarks on flagdemo.desktop"; }
+for line in "Type=Application" "Exec=flagdemo" "Icon=flagdemo" "Terminal=false"; do
+  grep -qxF "$line" "$desktop" || fail "flagdemo.desktop lacks $line"
+done
+for key in Name Comment Categories; do
+  grep -Eq "^$key=.+" "$desktop" || fail "flagdemo.desktop has no $key"
+done
+note "desktop-file-validate: flagdemo.desktop is valid"
+
+metainfo=$root/usr/share/metainfo/$appstream_id.metainfo.xml
+appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 \
+  || { cat "$work/appstream.log"; fail "appstreamcli fails the metadata"; }
+grep -qF "<id>$appstream_id</id>" "$metainfo" || fail "the metadata's id is not $appstream_id"
+grep -qF '<launchable type="desktop-id">flagdemo.desktop</launchable>' "$metainfo" || fail "the metadata does not launch flagdemo.desktop"
+grep -Eq '<image[^>]*>https://[^<]+\.png</image>' "$metainfo" || fail "the metadata has no screenshot"
+grep -Eq "<release version=\"${version//./\\.}(-[0-9]+-g[0-9a-f]+)?(-dirty)?\" date=\"[0-9]{4}-[0-9]{2}-[0-9]{2}\"/>" "$metainfo" \
+  || fail "the metadata names no release $version with its date"
+note "appstreamcli: $appstream_id validates: $(tail -n 1 "$work/appstream.log")"
+
+# --- What the files say.
+# Each icon is the flag upright at its size, the corners red, green, blue
+# and yellow as in Data/quall.bmp.
+for size in "${icon_sizes[@]}"; do
+  png=$root/usr/share/icons/hicolor/${size}x$size/apps/flagdemo.png
+  last=$((size - 1))
+  seen=$(convert "$png" -format "%w %h %[hex:p{0,0}] %[hex:p{$last,0}] %[hex:p{0,$last}] %[hex:p{$last,$last}]" info:)
+  [ "$seen" = "$size $size FF0000 00FF00 0000FF FFFF00" ] || fail "the ${size}x$size icon is not the upright flag at that size: $seen"
+done
+note "icons: the flag at ${icon_sizes[*]} px"
+
+page=$root/usr/share/man/man6/flagdemo.6.gz
+manual=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>"$work/man.log")
+[ ! -s "$work/man.log" ] || { cat "$work/man.log"; fail "man warns about flagdemo.6"; }
+for text in NAME SYNOPSIS KEYS "EXIT STATUS" FILES Escape Data/quall.bmp /usr/share/flagdemo /usr/libexec/flagdemo/flagdemo; do
+  grep -qF "$text" <<<"$manual" || fail "the manual page does not say $text"
+done
+note "flagdemo(6): $(head -n 1 <<<"$manual" | tr -s ' ')"
+
+copyright=$root/usr/share/doc/flagdemo/copyright
+notice=$(sed -n 's/^Copyright (c) //p' "$repo/LICENSE")
+[[ $notice =~ ^[0-9]{4} ]] || fail "LICENSE's copyright notice has no year: $notice"
+head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  || fail "the copyright file is not in the machine-readable format"
+for line in "Files: *" "Copyright: $notice" "License: Expat"; do
+  grep -qxF "$line" "$copyright" || fail "the copyright file lacks \"$line\""
+done
+# The licence's terms, word for word.
+diff <(sed -n '/^Permission/,$p' "$repo/LICENSE") \
+  <(sed -n '/^ Permission/,$p' "$copyright" | sed 's/^ //; s/^\.$//') >/dev/null \
+  || fail "the copyright file's licence text differs from LICENSE"
+changelog=$(zcat "$root/usr/share/doc/flagdemo/changelog.Debian.gz")
+head -n 1 <<<"$changelog" | grep -qF "flagdemo ($debian_version) " || fail "the changelog's entry is not for $debian_version"
+grep -qF " -- $maintainer  " <<<"$changelog" || fail "the changelog's entry is not signed by $maintainer"
+grep -Eqx "Version ${version//./\\.}(-[0-9]+-g[0-9a-f]+)?(-dirty)?" "$root/usr/share/doc/flagdemo/README.txt" \
+  || fail "README.txt does not name version $version"
+note "copyright: $notice, Expat; changelog: $debian_version"
+
+# --- The program, its libraries from the packages Depends names, started
+# through the launcher from a folder without Data/.
+# shellcheck disable=SC2086  # the names, split on purpose
+expect_system_libraries "$root/usr/libexec/flagdemo/flagdemo" Depends $depends_names
+use_program native "$root/usr/bin/flagdemo"
+start_program /
+wait_window 30
+check_window_geometry
+press Escape
+wait_exit 10
+[ "$exit_code" -eq 1 ] || { cat "$work/stderr" >&2; fail "exit code $exit_code after Escape, expected 1"; }
+note "usr/bin/flagdemo started from /: its window, and Escape ended it with exit code 1"
