@@ -61,17 +61,19 @@ is the Linux build of a small demo for 32-bit Windows, on SDL2 and Mesa.]])
 # The libraries the program links, as dpkg-shlibdeps finds them (SDL2,
 # GLU, libOpenGL, the C and C++ runtimes)...
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# ...and what no scan of the program can see, since SDL2 loads it only when
-# the window asks for OpenGL:
+# ...and what no scan of the program can see: SDL2 opens OpenGL only when
+# the window asks for it. Each was measured missing from a new Debian 12:
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  # libGL.so.1, which SDL2 opens by name for GLX; without it the window
-  # fails with "Failed loading libGL.so.1".
+  # libGL.so.1, which SDL2 opens by name: without it "Failed loading
+  # libGL.so.1", and the program stops at "Can't Set The PixelFormat".
   libgl1
-  # Mesa's GLX, which libGL's dispatch hands every call to; without it no
-  # visual has OpenGL and the pixel format is refused.
+  # Mesa's GLX, which libGL hands every call to: without it "Couldn't find
+  # matching GLX visual", and the same stop. (Debian's libglx0 depends on
+  # it, but libGL may take any vendor's GLX.)
   libglx-mesa0
-  # Mesa's drivers, llvmpipe among them, which draw when no other driver
-  # does; without them "Can't Set The PixelFormat".
+  # Mesa's drivers, llvmpipe among them, which draws where there is no GPU
+  # driver: without them "failed to load driver: swrast", and the context
+  # is refused with an X error that ends the program.
   libgl1-mesa-dri)
 list(JOIN CPACK_DEBIAN_PACKAGE_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
