@@ -1,6 +1,6 @@
-// What every layer of ours implements of the program's Win32 calls. Each
-// check ends the process through Unsupported, naming the function, on an
-// argument outside it; the layers call them first and then do the work.
+// What wincore implements of the program's Win32 calls. Each check ends the
+// process through Unsupported, naming the function, on an argument outside
+// it; the functions call them first and then do the work.
 #pragma once
 
 #include "platform/win32.h"

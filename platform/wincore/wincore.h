@@ -91,7 +91,8 @@ void Resize(HWND window, int width, int height, bool minimized);
 
 bool GetClientRect(HWND window, RECT* rect);
 
-// Forgets every class, window and message; tests start from here.
+// Forgets every class, window and message, asking nothing of the host
+// (Restart's last step).
 void Reset();
 
 // Ends the process with a message when the program passes an argument the
