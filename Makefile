@@ -41,7 +41,7 @@ test:
 	scripts/run-tests
 
 soak:
-	scripts/run-tests soak
+	scripts/run-tests soak soak-web
 
 bench: build
 	build/native/bin/flagdemo_bench

@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <cstdlib>
+
 // clang-format off
 EM_JS(void, flagdemo_page_set_title, (const char* title), { FlagdemoPage.setTitle(UTF8ToString(title)); });
 EM_JS(void, flagdemo_page_set_canvas, (int width, int height, int visible), {
@@ -15,8 +17,8 @@ EM_ASYNC_JS(void, flagdemo_page_message_box, (const char* caption, const char* t
 });
 EM_ASYNC_JS(void, flagdemo_page_next_frame, (), { await FlagdemoPage.nextFrame(); });
 EM_ASYNC_JS(void, flagdemo_page_wait_for_event, (), { await FlagdemoPage.waitForEvent(); });
-EM_JS(int, flagdemo_page_create_gl_context, (), { return FlagdemoWebGL.create(FlagdemoPage.canvas()) ? 1 : 0; });
-EM_JS(void, flagdemo_page_destroy_gl_context, (), { FlagdemoWebGL.destroy(); });
+EM_JS(int, flagdemo_page_create_gl_context, (), { return FlagdemoPage.createGlContext() ? 1 : 0; });
+EM_JS(void, flagdemo_page_destroy_gl_context, (), { FlagdemoPage.destroyGlContext(); });
 EM_JS(int, flagdemo_page_observe_frame, (int frameNumber), {
   return FlagdemoPage.observeFrame(frameNumber, FlagdemoWebGL.gl) ? 1 : 0;
 });
@@ -25,6 +27,12 @@ EM_JS(void, flagdemo_page_deliver_gl_transcript, (const char* text), {
   FlagdemoPage.deliverGlTranscript(UTF8ToString(text));
 });
 EM_JS(void, flagdemo_page_end, (), { FlagdemoPage.end(); });
+// The promise is never kept: the program waits here for good, and the page
+// lets go of the instance.
+EM_ASYNC_JS(void, flagdemo_page_end_process, (int exitCode), {
+  FlagdemoPage.exit(exitCode);
+  await new Promise(function() {});
+});
 // clang-format on
 
 namespace webhost {
@@ -44,6 +52,11 @@ bool ObserveFrame(int frameNumber) { return flagdemo_page_observe_frame(frameNum
 int GlRecordFrames() { return flagdemo_page_gl_record_frames(); }
 void DeliverGlTranscript(const char* text) { flagdemo_page_deliver_gl_transcript(text); }
 void End() { flagdemo_page_end(); }
+
+void EndProcess(int exitCode) {
+  flagdemo_page_end_process(exitCode);
+  std::abort();
+}
 
 }  // namespace page
 }  // namespace webhost

@@ -36,6 +36,9 @@ void DeliverGlTranscript(const char* text);
 
 // Stops delivering events: the run is over.
 void End();
+// Tells the page how the run ended and never returns: the page drops the
+// program's instance, which holds all it had, as a process ends.
+[[noreturn]] void EndProcess(int exitCode);
 
 }  // namespace page
 }  // namespace webhost

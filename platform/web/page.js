@@ -1,6 +1,13 @@
-// The page side of the web layer (page.cpp): the canvas as the window, full
-// screen on the first gesture, the in-page message box, frame pacing and the
-// keyboard. Settings a test may give through Module before the run:
+// The program's side of the page (page.cpp), one for each run: the run's
+// canvas as the window, full screen once a gesture allows it, the in-page
+// message box, frame pacing, the keyboard and the end of the run. The page
+// around it (flagdemo.html) makes a fresh instance of the program for each
+// run and hands the current one the page's keys and gestures through
+// Module.flagdemoPage (key, enterFullscreenOnGesture, terminate);
+// Module.flagdemoRun is the page's side, which hears how the run goes.
+//
+// Settings a test may give through window.flagdemoSettings, which the
+// launcher copies into each run's Module:
 //   flagdemoFramePacing: 'animation' (the default) or 'message', frames
 //     back to back on message-channel turns, for runs that must not depend
 //     on the display's animation frames;
@@ -9,14 +16,23 @@
 //     presented (its loop, the scene and the GL layer); returning true ends
 //     the run (the window gets WM_CLOSE);
 //   flagdemoRecordGlFrames, flagdemoOnGlTranscript(text): the GL calls of
-//     set-up and of that many frames, as text.
+//     set-up and of that many frames, as text;
+//   flagdemoOnKey(event, taken): after each key event given to the
+//     program, whether it became a key message.
 var FlagdemoPage = {
+  run: Module['flagdemoRun'],
+  // The program asked for the display mode and the page is not full
+  // screen yet; requesting says a request is under way.
   fullscreenWanted: false,
+  fullscreenRequesting: false,
   ended: false,
   eventWaiters: [],
   channel: null,
   channelWaiters: [],
   busySince: 0,
+  dialog: null,
+  watchingContext: false,
+  framesPresented: 0,
 
   canvas: function() { return Module['canvas']; },
 
@@ -37,28 +53,49 @@ var FlagdemoPage = {
 
   requestFullscreen: function() { this.fullscreenWanted = true; },
 
-  // On a user gesture. Escape as that gesture is the program's key, not a
-  // reason to go full screen.
+  // On each user gesture until the browser grants it: a request refused
+  // (the page had no focus yet, say) is made again on the next one. Escape
+  // as that gesture is the program's key, not a reason to go full screen.
   enterFullscreenOnGesture: function(event) {
-    if (!this.fullscreenWanted || this.ended) return;
+    if (!this.fullscreenWanted || this.fullscreenRequesting || this.ended) return;
     if (event && event.type === 'keydown' && event.code === 'Escape') return;
-    this.fullscreenWanted = false;
+    var self = this;
     var canvas = this.canvas();
-    canvas.requestFullscreen().then(function() {
+    this.fullscreenRequesting = true;
+    var request;
+    try {
+      request = Promise.resolve(canvas.requestFullscreen());
+    } catch (error) {
+      request = Promise.reject(error);
+    }
+    request.then(function() {
+      self.fullscreenRequesting = false;
+      if (!self.fullscreenWanted || self.ended) {
+        self.exitFullscreen();
+        return;
+      }
+      self.fullscreenWanted = false;
       // Without the lock the browser takes Escape to leave full screen and
       // the program never sees it.
       if (navigator.keyboard && navigator.keyboard.lock)
-        return navigator.keyboard.lock(['Escape']);
-    }).catch(function() {});
+        return navigator.keyboard.lock(['Escape']).catch(function() {});
+    }, function() {
+      self.fullscreenRequesting = false;
+    });
   },
 
   leaveFullscreen: function() {
     this.fullscreenWanted = false;
+    this.exitFullscreen();
+  },
+
+  exitFullscreen: function() {
     if (navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
-    if (document.fullscreenElement) document.exitFullscreen().catch(function() {});
+    if (document.fullscreenElement === this.canvas()) document.exitFullscreen().catch(function() {});
   },
 
   messageBox: function(caption, text) {
+    var self = this;
     return new Promise(function(resolve) {
       var dialog = document.createElement('dialog');
       dialog.className = 'flagdemo-box';
@@ -77,8 +114,10 @@ var FlagdemoPage = {
       dialog.addEventListener('keyup', function(event) { event.stopPropagation(); });
       dialog.addEventListener('close', function() {
         dialog.remove();
+        self.dialog = null;
         resolve();
       });
+      self.dialog = dialog;
       document.body.appendChild(dialog);
       dialog.showModal();
       ok.focus();
@@ -89,6 +128,7 @@ var FlagdemoPage = {
     var self = this;
     var resume = function(resolve) {
       return function() {
+        if (self.ended) return;
         self.busySince = performance.now();
         resolve();
       };
@@ -121,12 +161,43 @@ var FlagdemoPage = {
   },
 
   wake: function() {
+    if (this.ended) return;
     var waiters = this.eventWaiters;
     this.eventWaiters = [];
     waiters.forEach(function(resolve) { resolve(); });
   },
 
+  createGlContext: function() {
+    var canvas = this.canvas();
+    if (!FlagdemoWebGL.create(canvas)) {
+      if (!canvas.getContext('webgl2')) this.run.noWebGL2();
+      return false;
+    }
+    if (!this.watchingContext) {
+      this.watchingContext = true;
+      var self = this;
+      canvas.addEventListener('webglcontextlost', function(event) {
+        if (self.ended) return;
+        // Without this the browser never gives the context back.
+        event.preventDefault();
+        self.run.contextLost();
+      });
+    }
+    return true;
+  },
+
+  destroyGlContext: function() { FlagdemoWebGL.destroy(); },
+
+  // The run's canvas is never drawn on again: its WebGL context goes now,
+  // not when the canvas is collected (a browser keeps only so many).
+  releaseCanvas: function() {
+    var gl = this.canvas().getContext('webgl2');
+    var lose = gl && !gl.isContextLost() && gl.getExtension('WEBGL_lose_context');
+    if (lose) lose.loseContext();
+  },
+
   observeFrame: function(frameNumber, gl) {
+    this.framesPresented = frameNumber;
     var observer = Module['flagdemoOnFrame'];
     if (!observer) return false;
     var busy = this.busySince ? performance.now() - this.busySince : 0;
@@ -140,18 +211,19 @@ var FlagdemoPage = {
     if (receiver) receiver(text);
   },
 
+  // Returns whether the key became a message of the program's.
   key: function(event, down) {
-    if (this.ended) return;
-    if (down) this.enterFullscreenOnGesture(event);
+    if (this.ended) return false;
     var buffers = Module['_flagdemo_key_buffers']();
     this.writeKeyText(buffers, event.code || '');
     this.writeKeyText(buffers + 32, event.key || '');
     var numLock = event.getModifierState && event.getModifierState('NumLock');
-    if (Module['_flagdemo_key_event'](down ? 1 : 0, event.repeat ? 1 : 0, event.shiftKey ? 1 : 0,
-                                      event.ctrlKey ? 1 : 0, event.altKey ? 1 : 0,
-                                      numLock ? 1 : 0))
-      event.preventDefault();
+    var taken = !!Module['_flagdemo_key_event'](down ? 1 : 0, event.repeat ? 1 : 0,
+                                                event.shiftKey ? 1 : 0, event.ctrlKey ? 1 : 0,
+                                                event.altKey ? 1 : 0, numLock ? 1 : 0);
     this.wake();
+    if (Module['flagdemoOnKey']) Module['flagdemoOnKey'](event, taken);
+    return taken;
   },
 
   // UTF-8, cut to 31 bytes and a zero: no name that means a key is longer.
@@ -161,22 +233,55 @@ var FlagdemoPage = {
     HEAPU8[buffer + bytes.length] = 0;
   },
 
-  listen: function() {
-    var self = this;
-    window.addEventListener('keydown', function(event) { self.key(event, true); });
-    window.addEventListener('keyup', function(event) { self.key(event, false); });
-    window.addEventListener('pointerdown', function(event) {
-      self.enterFullscreenOnGesture(event);
-    });
-  },
-
-  // The window goes with the process, as on Windows; the page stays to
-  // say how the run ended.
+  // The window goes with the process, as on Windows: no more events, the
+  // canvas hidden.
   end: function() {
     this.ended = true;
+    this.eventWaiters = [];
+    this.channelWaiters = [];
+    if (this.channel) {
+      this.channel.port1.close();
+      this.channel.port2.close();
+      this.channel = null;
+    }
     this.canvas().style.visibility = 'hidden';
-    this.wake();
+    if (this.watchingContext) this.releaseCanvas();
+  },
+
+  // ExitProcess: the run is over, and the page drops this instance.
+  exit: function(code) {
+    this.end();
+    this.run.exited(code);
+  },
+
+  // The page ends the run from outside, as Windows ends a process: what the
+  // process held (the display mode, the GL context, its box) goes with it.
+  terminate: function() {
+    if (this.ended) return;
+    this.leaveFullscreen();
+    if (this.dialog) this.dialog.remove();
+    this.end();
   }
 };
 
-FlagdemoPage.listen();
+Module['flagdemoPage'] = FlagdemoPage;
+
+// A fault inside the program (a trap, an abort, an error thrown by a hook)
+// surfaces where it resumes after a wait, in a promise reaction of
+// emscripten's own that would reject with nobody to handle it. Every resume
+// goes through this catch instead, and the fault ends the run on the
+// status line. (emscripten's handleAsync sleeps through handleSleep.)
+Module['preRun'].push(function() {
+  var handleSleep = Asyncify.handleSleep;
+  Asyncify.handleSleep = function(startAsync) {
+    return handleSleep(function(wakeUp) {
+      startAsync(function(value) {
+        try {
+          wakeUp(value);
+        } catch (error) {
+          FlagdemoPage.run.fault(error);
+        }
+      });
+    });
+  };
+});

@@ -1,7 +1,5 @@
 // The page as the host's one surface: the canvas stands for the window and
 // the document's title for its title. The process's box and its end.
-#include <cstdlib>
-
 #include "platform/web/page.h"
 #include "platform/web/web_host.h"
 
@@ -46,7 +44,8 @@ void ShowMessageBox(const char* caption, const char* text) {
 
 void Finish() { webhost::page::End(); }
 
-// The page then shows the exit code.
-void EndProcess(UINT code) { std::exit(static_cast<int>(code)); }
+// The page shows the exit code and lets go of the program's instance, which
+// holds everything the process had.
+void EndProcess(UINT code) { webhost::page::EndProcess(static_cast<int>(code)); }
 
 }  // namespace host

@@ -4,8 +4,10 @@ GPU, and nothing fetched from the network. Both programs are named
 explicitly, so that Selenium never looks for a driver of its own.
 
 FLAGDEMO_CHROMIUM and FLAGDEMO_CHROMEDRIVER name other programs than the
-first chromium and chromedriver on PATH.
+first chromium and chromedriver on PATH. launch() starts either this or
+Firefox (firefox.py), whose pages answer to the same calls.
 """
+import base64
 import json
 import os
 import shutil
@@ -25,6 +27,51 @@ class BrowserError(Exception):
     pass
 
 
+# Keys as a keyboard's, by KeyboardEvent.code: what the DevTools protocol
+# needs for each (its key, its Windows virtual-key code, the text it types)
+# and the WebDriver key value that Firefox's input takes.
+KEYS = {
+    'Escape': {'key': 'Escape', 'windowsVirtualKeyCode': 27, 'webdriver': '\ue00c'},
+    'KeyA': {'key': 'a', 'windowsVirtualKeyCode': 65, 'text': 'a', 'webdriver': 'a'},
+    'KeyL': {'key': 'l', 'windowsVirtualKeyCode': 76, 'text': 'l', 'webdriver': 'l'},
+    'KeyR': {'key': 'r', 'windowsVirtualKeyCode': 82, 'text': 'r', 'webdriver': 'r'},
+    'Slash': {'key': '/', 'windowsVirtualKeyCode': 191, 'text': '/', 'webdriver': '/'},
+    'Enter': {'key': 'Enter', 'windowsVirtualKeyCode': 13, 'text': '\r', 'webdriver': '\ue006'},
+    'Space': {'key': ' ', 'windowsVirtualKeyCode': 32, 'text': ' ', 'webdriver': ' '},
+    'Tab': {'key': 'Tab', 'windowsVirtualKeyCode': 9, 'webdriver': '\ue004'},
+    'ArrowLeft': {'key': 'ArrowLeft', 'windowsVirtualKeyCode': 37, 'webdriver': '\ue012'},
+    'ArrowDown': {'key': 'ArrowDown', 'windowsVirtualKeyCode': 40, 'webdriver': '\ue015'},
+    'F5': {'key': 'F5', 'windowsVirtualKeyCode': 116, 'webdriver': '\ue035'},
+    'F12': {'key': 'F12', 'windowsVirtualKeyCode': 123, 'webdriver': '\ue03c'},
+    'ControlLeft': {'key': 'Control', 'windowsVirtualKeyCode': 17, 'modifier': 2,
+                    'webdriver': '\ue009'},
+    'AltLeft': {'key': 'Alt', 'windowsVirtualKeyCode': 18, 'modifier': 1, 'webdriver': '\ue00a'},
+}
+
+
+# A JavaScript function: the frame in gl's drawing buffer as base64 RGBA,
+# bottom row first, read before the frame is presented.
+READ_FRAME = r"""(gl) => {
+  const pixels = new Uint8Array(gl.drawingBufferWidth * gl.drawingBufferHeight * 4);
+  gl.readPixels(0, 0, gl.drawingBufferWidth, gl.drawingBufferHeight, gl.RGBA,
+                gl.UNSIGNED_BYTE, pixels);
+  let text = '';
+  for (let i = 0; i < pixels.length; i += 0x8000)
+    text += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
+  return btoa(text);
+}"""
+
+
+def launch(name):
+    """A new browser of that name: 'chromium' or 'firefox'."""
+    if name == 'chromium':
+        return Browser()
+    if name == 'firefox':
+        import firefox
+        return firefox.Firefox()
+    raise BrowserError(f'no browser named {name!r}: chromium or firefox')
+
+
 def find_program(variable, names):
     """The program that variable names, or the first of names on PATH."""
     chosen = os.environ.get(variable)
@@ -41,9 +88,12 @@ def find_program(variable, names):
 
 class Browser:
     """One headless chromium, with its own profile, and one tab open at a time
-    on top of a blank one that keeps the session alive."""
+    on top of a blank one that keeps the session alive. extra_flags go on
+    its command line."""
 
-    def __init__(self):
+    name = 'chromium'
+
+    def __init__(self, extra_flags=()):
         self.profile = tempfile.mkdtemp(prefix='flagdemo-chromium-')
         options = webdriver.ChromeOptions()
         options.binary_location = find_program('FLAGDEMO_CHROMIUM',
@@ -58,7 +108,7 @@ class Browser:
                      '--disable-renderer-backgrounding',
                      '--disable-background-timer-throttling',
                      '--disable-backgrounding-occluded-windows',
-                     f'--user-data-dir={self.profile}'):
+                     f'--user-data-dir={self.profile}', *extra_flags):
             options.add_argument(flag)
         # Chromium's sandbox refuses to run as root.
         if os.geteuid() == 0:
@@ -88,14 +138,14 @@ class Browser:
     def __exit__(self, *exc):
         self.close()
 
-    def open_page(self, url, setup=None):
-        """A new tab at the page's size, showing url. setup, a script, runs in
-        the page before any of its own and may set window.flagdemoSettings,
-        which the page's shell gives the program's Module."""
+    def open_page(self, url, setup=None, viewport=VIEWPORT, touch=False):
+        """A new tab at the page's size (a touch screen's when touch is true),
+        showing url. setup, a script, runs in the page before any of its own
+        and may set window.flagdemoSettings, which the page gives each run of
+        the program."""
         self.driver.switch_to.new_window('tab')
         page = Page(self)
-        page.cdp('Emulation.setDeviceMetricsOverride',
-                 {**VIEWPORT, 'deviceScaleFactor': 1, 'mobile': False})
+        page.set_viewport(viewport['width'], viewport['height'], touch)
         if setup:
             page.cdp('Page.addScriptToEvaluateOnNewDocument', {'source': setup})
         self.driver.get(url)
@@ -129,6 +179,12 @@ class Page:
         self.entries += self.driver.get_log('browser')
         return [entry['message'] for entry in self.entries]
 
+    def uncaught(self):
+        """The errors and rejections that reached the console uncaught."""
+        self.console()
+        return [entry['message'] for entry in self.entries
+                if entry.get('source') == 'javascript' and entry.get('level') == 'SEVERE']
+
     def failed_requests(self):
         """The lines of console() that are the browser's own about requests
         that failed or were answered with an error."""
@@ -149,25 +205,67 @@ class Page:
                 raise BrowserError(f'{expression} not true after {timeout} s; the page logged:\n  {log}')
             time.sleep(poll)
 
+    def set_viewport(self, width, height, touch=False):
+        self.cdp('Emulation.setDeviceMetricsOverride',
+                 {'width': width, 'height': height, 'deviceScaleFactor': 1, 'mobile': touch})
+        self.cdp('Emulation.setTouchEmulationEnabled',
+                 {'enabled': touch, **({'maxTouchPoints': 5} if touch else {})})
+
+    def focus(self):
+        self.cdp('Page.bringToFront', {})
+
     # Keys as a keyboard's: through the browser's input, so that they count
     # as the user's gestures.
-    KEYS = {
-        'Escape': {'key': 'Escape', 'code': 'Escape', 'windowsVirtualKeyCode': 27},
-        'KeyA': {'key': 'a', 'code': 'KeyA', 'windowsVirtualKeyCode': 65, 'text': 'a'},
-    }
+    def key_event(self, name, down, modifiers=0):
+        key = {k: v for k, v in KEYS[name].items() if k not in ('webdriver', 'modifier')}
+        key['code'] = name
+        # A key typed with Ctrl or Alt held types nothing.
+        if not down or modifiers & 3:
+            key.pop('text', None)
+        kind = ('keyDown' if 'text' in key else 'rawKeyDown') if down else 'keyUp'
+        self.cdp('Input.dispatchKeyEvent', {**key, 'type': kind, 'modifiers': modifiers})
 
     def key_down(self, name):
-        key = self.KEYS[name]
-        self.cdp('Input.dispatchKeyEvent',
-                 {**key, 'type': 'keyDown' if 'text' in key else 'rawKeyDown'})
+        self.key_event(name, True)
 
     def key_up(self, name):
-        key = {k: v for k, v in self.KEYS[name].items() if k != 'text'}
-        self.cdp('Input.dispatchKeyEvent', {**key, 'type': 'keyUp'})
+        self.key_event(name, False)
 
     def press(self, name):
         self.key_down(name)
         self.key_up(name)
+
+    def chord(self, names):
+        """The keys pressed in order, held together, and let go."""
+        modifiers = 0
+        for name in names:
+            modifiers |= KEYS[name].get('modifier', 0)
+            self.key_event(name, True, modifiers)
+        for name in reversed(names):
+            self.key_event(name, False, modifiers)
+            modifiers &= ~KEYS[name].get('modifier', 0)
+
+    def click(self, selector):
+        self.find(selector)[0].click()
+
+    def tap(self, selector, hold=0.1):
+        """A finger on the element's middle, held a moment, and lifted."""
+        x, y = self.evaluate(f"(() => {{ const b = document.querySelector({json.dumps(selector)})"
+                             ".getBoundingClientRect(); return [b.left + b.width / 2, "
+                             "b.top + b.height / 2]; })()")
+        point = {'x': x, 'y': y}
+        self.cdp('Input.dispatchTouchEvent', {'type': 'touchStart', 'touchPoints': [point]})
+        time.sleep(hold)
+        self.cdp('Input.dispatchTouchEvent', {'type': 'touchEnd', 'touchPoints': []})
+
+    def set_files(self, selector, paths):
+        """Chooses files in a file control, as a visitor does in its dialog
+        (DOM.setFileInputFiles, through Selenium)."""
+        self.find(selector)[0].send_keys('\n'.join(os.path.abspath(p) for p in paths))
+
+    def screenshot(self):
+        """The viewport as PNG bytes."""
+        return base64.b64decode(self.cdp('Page.captureScreenshot', {'format': 'png'})['data'])
 
     def close(self):
         """Closes the tab and goes back to the blank one."""

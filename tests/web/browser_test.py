@@ -1,36 +1,50 @@
-"""The web build in a real browser: Debian's chromium, headless, WebGL 2 on
-SwiftShader. One browser, a fresh tab for each run of the program.
+"""The web build in a real browser: Debian's chromium (WebGL 2 on
+SwiftShader) or Firefox ESR (WebGL 2 on llvmpipe, on the tests' Xvfb),
+headless. One browser, a fresh tab for each page load; every page must end
+with nothing uncaught on its console.
 
 Runs that count frames pace them on message-channel turns: a headless
 browser's animation frames are slow, and in some modes never come.
 
-Run by ctest (web.browser), which names the build's folders:
+Run by ctest (web.browser.chromium, web.browser.firefox), which names the
+browser and the build's folders:
+  FLAGDEMO_BROWSER               chromium or firefox
   FLAGDEMO_WEB_BIN               the web build's bin/, with flagdemo.html
   FLAGDEMO_FRAME_CHECK           the native build's flagdemo_frame_check
   FLAGDEMO_NATIVE_GL_TRANSCRIPT  the native build's flagdemo_native_gl_transcript
 """
 import base64
 import os
+import pathlib
+import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 # The source tree stays as it was checked out: no __pycache__ beside the modules.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import Browser, BrowserError, call  # noqa: E402
+from browser import READ_FRAME, BrowserError, call, launch  # noqa: E402
 from static_server import start_server  # noqa: E402
 
 TITLE = "Dravenic's GL Code Tutorial ... Kelvo '99... ported by quorbel :P"
+PAGE_FILES = ['flagdemo.data', 'flagdemo.html', 'flagdemo.js', 'flagdemo.wasm']
 RUN_LIMIT = 60
+# A failure the page can see at once must be said at once.
+SAY_LIMIT = 5
 
 STATUS = "document.getElementById('status').textContent"
+STATE = "document.getElementById('status').dataset.state"
+RUN_NUMBER = "Number(document.getElementById('status').dataset.run)"
 CANVAS_VISIBILITY = "getComputedStyle(document.getElementById('canvas')).visibility"
+ENDED = f"({STATE} === 'ended' || {STATE} === 'stopped' || {STATE} === 'failed') && {STATUS}"
 
 # In the page: keeps the frames asked for as base64 RGBA (bottom row first)
 # and ends the run after the last of them.
 KEEP_FRAMES = r"""(wanted) => {
+  const readFrame = """ + READ_FRAME + r""";
   window.flagdemoTest = { frames: {}, seen: 0 };
   window.flagdemoSettings = {
     flagdemoFramePacing: 'message',
@@ -47,29 +61,32 @@ KEEP_FRAMES = r"""(wanted) => {
           background: getComputedStyle(document.body).backgroundColor,
         };
       }
-      if (wanted.includes(n)) {
-        const pixels = new Uint8Array(gl.drawingBufferWidth * gl.drawingBufferHeight * 4);
-        gl.readPixels(0, 0, gl.drawingBufferWidth, gl.drawingBufferHeight, gl.RGBA,
-                      gl.UNSIGNED_BYTE, pixels);
-        let text = '';
-        for (let i = 0; i < pixels.length; i += 0x8000)
-          text += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
-        window.flagdemoTest.frames[n] = btoa(text);
-      }
+      if (wanted.includes(n)) window.flagdemoTest.frames[n] = readFrame(gl);
       return wanted.length > 0 && n >= wanted[wanted.length - 1];
     },
   };
 }"""
 
-# Once the data file is in place and just before main() runs.
+# Counts the frames of each run and keeps its GL context; with pacing
+# 'animation' the frames come at the display's rate, which leaves the page
+# time for the keys a test sends.
+WATCH_RUNS = r"""(pacing) => {
+  window.flagdemoTest = { seen: 0, gl: null, keys: [] };
+  window.flagdemoSettings = {
+    flagdemoFramePacing: pacing,
+    flagdemoOnFrame: (n, gl) => { window.flagdemoTest.seen = n; window.flagdemoTest.gl = gl; },
+    flagdemoOnKey: (event, taken) => {
+      window.flagdemoTest.keys.push([event.type, event.code, taken]);
+    },
+  };
+}"""
+
 REMOVE_TEXTURE = r"""
 window.flagdemoTest = { seen: 0 };
 window.flagdemoSettings = {
   flagdemoFramePacing: 'message',
   flagdemoOnFrame: (n) => { window.flagdemoTest.seen = n; },
-  monitorRunDependencies: (left) => {
-    if (left === 0 && FS.analyzePath('/Data/quall.bmp').exists) FS.unlink('/Data/quall.bmp');
-  },
+  flagdemoBeforeMain: (FS) => FS.unlink('/Data/quall.bmp'),
 };
 """
 
@@ -89,6 +106,61 @@ window.flagdemoSettings = {
 };
 """
 
+# An error thrown inside the run, as a fault in a layer would be, on frame 3
+# of the first run only.
+THROW_ON_FRAME_3 = r"""
+window.flagdemoTest = { seen: 0, runs: 0 };
+window.flagdemoSettings = {
+  flagdemoFramePacing: 'message',
+  flagdemoOnFrame: (n) => {
+    window.flagdemoTest.seen = n;
+    if (n === 1) ++window.flagdemoTest.runs;
+    if (n === 3 && window.flagdemoTest.runs === 1) throw new Error('a fault of the run');
+  },
+};
+"""
+
+# Keys pressed and let go every few milliseconds from the first moment the
+# page's scripts run until the program draws: none may reach a program
+# that is not there yet.
+KEYS_WHILE_LOADING = r"""
+window.flagdemoTest = { seen: 0, sent: 0 };
+window.flagdemoSettings = {
+  flagdemoFramePacing: 'message',
+  flagdemoOnFrame: (n) => { window.flagdemoTest.seen = n; return n >= 30; },
+};
+const typing = setInterval(() => {
+  if (window.flagdemoTest.seen > 0) { clearInterval(typing); return; }
+  for (const type of ['keydown', 'keyup'])
+    window.dispatchEvent(new KeyboardEvent(type, { key: 'a', code: 'KeyA', bubbles: true }));
+  ++window.flagdemoTest.sent;
+}, 2);
+"""
+
+# The browser's first full screen request is refused, as Firefox refuses one
+# made before the page has the focus.
+REFUSE_FIRST_FULLSCREEN = r"""
+const request = Element.prototype.requestFullscreen;
+let refused = 0;
+Element.prototype.requestFullscreen = function(...rest) {
+  if (refused++ === 0) return Promise.reject(new TypeError('refused'));
+  return request.apply(this, rest);
+};
+"""
+
+# After the page's own listeners: records whether each key's default was
+# prevented, and prevents it itself, so that the browser never reloads or
+# goes back in the middle of a test.
+RECORD_DEFAULTS = r"""(() => {
+  window.flagdemoTest.defaults = [];
+  for (const type of ['keydown', 'keyup'])
+    window.addEventListener(type, (event) => {
+      window.flagdemoTest.defaults.push([type, event.code, event.defaultPrevented]);
+      event.preventDefault();
+    });
+  return true;
+})()"""
+
 
 def helper(variable):
     """A native helper program that ctest names; its absence is a failure."""
@@ -101,31 +173,53 @@ def helper(variable):
     return path
 
 
-class BrowserTest(unittest.TestCase):
+class PageTestCase(unittest.TestCase):
+    """One browser for the class, the page served from the web build."""
+
     @classmethod
     def setUpClass(cls):
         cls.bin = os.environ.get('FLAGDEMO_WEB_BIN')
         if not cls.bin or not os.path.isfile(os.path.join(cls.bin, 'flagdemo.html')):
             raise RuntimeError('FLAGDEMO_WEB_BIN names no web build: run through ctest in build/web')
-        cls.frame_check = helper('FLAGDEMO_FRAME_CHECK')
-        cls.native_transcript = helper('FLAGDEMO_NATIVE_GL_TRANSCRIPT')
         cls.scratch = tempfile.TemporaryDirectory(prefix='flagdemo-web-test-')
         cls.addClassCleanup(cls.scratch.cleanup)
         cls.server = start_server(cls.bin)
         cls.addClassCleanup(cls.server.shut_down)
         cls.url = cls.server.url + 'flagdemo.html'
-        cls.browser = Browser()
+        cls.browser = launch(os.environ.get('FLAGDEMO_BROWSER', 'chromium'))
         cls.addClassCleanup(cls.browser.close)
 
-    def open(self, setup=None):
-        page = self.browser.open_page(self.url, setup)
+    @property
+    def chromium(self):
+        return self.browser.name == 'chromium'
+
+    def open(self, setup=None, url=None, **viewport):
+        """A page in a new tab; once the test is done, its console must hold
+        nothing uncaught."""
+        page = self.browser.open_page(url or self.url, setup, **viewport)
         self.addCleanup(page.close)
+        self.addCleanup(lambda: self.assertEqual(page.uncaught(), [], 'uncaught on the console'))
         return page
 
-    def wait_for_end(self, page):
-        return page.wait_for(f"/^(ended|stopped)/.test({STATUS}) && {STATUS}", RUN_LIMIT)
+    @staticmethod
+    def hold_escape(page):
+        page.key_down('Escape')
+        time.sleep(0.15)
+        page.key_up('Escape')
+
+    def wait_for_end(self, page, limit=RUN_LIMIT):
+        return page.wait_for(ENDED, limit)
+
+    def requests(self, path):
+        return [r for r in self.server.requests if r[1] == path]
+
+
+class PageTest(PageTestCase):
+    def test_page_folder_holds_the_page_and_nothing_else(self):
+        self.assertEqual(sorted(os.listdir(self.bin)), PAGE_FILES)
 
     def test_page_shows_title_canvas_and_frames_where_the_geometry_puts_them(self):
+        frame_check = helper('FLAGDEMO_FRAME_CHECK')
         page = self.open(call(KEEP_FRAMES, [1, 1801]))
         status = self.wait_for_end(page)
         self.assertEqual(page.title, TITLE)
@@ -135,7 +229,7 @@ class BrowserTest(unittest.TestCase):
         })
         # The observer's WM_CLOSE takes the program's own way out, and the
         # window goes with the run.
-        self.assertRegex(status, r'^ended, exit code 1')
+        self.assertEqual(status, 'ended, exit code 1Run again')
         self.assertEqual(page.evaluate(CANVAS_VISIBILITY), 'hidden')
         frames = page.evaluate('window.flagdemoTest.frames')
         for n in (1, 1801):
@@ -144,29 +238,50 @@ class BrowserTest(unittest.TestCase):
                 file = os.path.join(self.scratch.name, f'frame-{n}.rgba')
                 with open(file, 'wb') as out:
                     out.write(base64.b64decode(frames[str(n)]))
-                check = subprocess.run([self.frame_check, str(n), file],
-                                       capture_output=True, text=True)
+                check = subprocess.run([frame_check, str(n), file], capture_output=True, text=True)
                 self.assertEqual(check.returncode, 0, f'frame {n}:\n{check.stdout}{check.stderr}')
                 print(check.stdout.strip())
 
-    def test_escape_ends_the_run_with_exit_code_1_and_a_first_key_asks_for_full_screen(self):
-        page = self.open(call(KEEP_FRAMES, []))
+    def test_escape_ends_the_run_and_a_first_key_takes_the_canvas_full_screen(self):
+        page = self.open(call(WATCH_RUNS, 'animation'))
         page.wait_for('window.flagdemoTest.seen >= 3', RUN_LIMIT)
+        page.focus()
         page.press('KeyA')
-        try:
-            page.wait_for('document.fullscreenElement !== null', 10)
-        except BrowserError:
-            pass
-        fullscreen = page.evaluate('document.fullscreenElement?.id ?? null')
+        fullscreen = page.wait_for("document.fullscreenElement?.id", 10)
+        self.assertEqual(fullscreen, 'canvas', 'the first key did not take the canvas full screen')
+        if not self.chromium:
+            # No Keyboard Lock: the browser takes the first Escape to leave
+            # full screen (Firefox as the key comes up), and the program
+            # never sees it.
+            self.hold_escape(page)
+            page.wait_for('document.fullscreenElement === null', 10)
+            time.sleep(0.3)
+            self.assertEqual(page.evaluate(STATE), 'running')
+            self.assertEqual([k for k in page.evaluate('window.flagdemoTest.keys') if k[1] == 'Escape'], [])
         # Held down: a press whose down and up both come between two frames
         # has no effect, as the program reads the key after each frame.
         page.key_down('Escape')
         status = self.wait_for_end(page)
         page.key_up('Escape')
         self.assertEqual(status, 'ended, exit code 1Run again')
-        self.assertEqual(fullscreen, 'canvas', 'the first key did not take the canvas full screen')
         # The teardown's ChangeDisplaySettingsA(NULL, 0) left full screen.
         page.wait_for('document.fullscreenElement === null', 10)
+
+    def test_full_screen_is_asked_again_on_each_gesture_until_granted(self):
+        page = self.open(REFUSE_FIRST_FULLSCREEN + call(WATCH_RUNS, 'animation'))
+        page.wait_for('window.flagdemoTest.seen >= 3', RUN_LIMIT)
+        page.focus()
+        page.press('KeyA')
+        time.sleep(0.5)
+        self.assertIsNone(page.evaluate('document.fullscreenElement?.id'))
+        page.click('#canvas')
+        self.assertEqual(page.wait_for("document.fullscreenElement?.id", 10), 'canvas')
+        if not self.chromium:
+            self.hold_escape(page)
+            page.wait_for('document.fullscreenElement === null', 10)
+        page.key_down('Escape')
+        self.wait_for_end(page)
+        page.key_up('Escape')
 
     def test_missing_texture_ends_the_run_with_exit_code_1_the_reason_and_no_frame(self):
         page = self.open(REMOVE_TEXTURE)
@@ -176,29 +291,32 @@ class BrowserTest(unittest.TestCase):
         self.assertEqual(page.evaluate(f'[window.flagdemoTest.seen, {CANVAS_VISIBILITY}]'),
                          [0, 'hidden'])
 
-    def test_without_webgl2_the_program_says_so_in_a_box_and_ends_once_dismissed(self):
+    def test_without_webgl2_the_box_comes_first_and_the_status_line_says_why(self):
         page = self.open(WITHOUT_WEBGL2)
-        page.wait_for("document.querySelector('dialog[open]')", RUN_LIMIT)
+        page.wait_for("!!document.querySelector('dialog[open]')", RUN_LIMIT)
         box = page.evaluate(f"""(() => {{
             const dialog = document.querySelector('dialog[open]');
             return {{ caption: dialog.querySelector('h1').textContent,
                       text: dialog.querySelector('p').textContent, status: {STATUS} }};
         }})()""")
-        # Modal: the run waits inside MessageBoxA.
+        # Modal: the run waits inside MessageBoxA, the program's own text.
         self.assertEqual(box, {'caption': 'Error', 'text': "Can't Create A GL Rendering Context.",
                                'status': ''})
-        page.find('dialog[open] button')[0].click()
+        page.click('dialog[open] button')
         # The creation failed, so the quit message was waiting: no frame, code 1.
-        self.assertEqual(self.wait_for_end(page), 'ended, exit code 1Run again')
-        self.assertEqual(page.find('dialog'), [])
+        self.assertEqual(self.wait_for_end(page),
+                         'ended, exit code 1: this browser gave the page no WebGL 2, which the '
+                         'demo draws with. Turn on hardware acceleration, or use a current '
+                         'Chrome, Edge, Firefox or Safari.Run again')
+        self.assertEqual(page.evaluate("document.querySelectorAll('dialog').length"), 0)
 
     def test_set_up_and_frames_1_to_5_make_the_native_programs_gl_calls_bit_for_bit(self):
+        native_transcript = helper('FLAGDEMO_NATIVE_GL_TRANSCRIPT')
         page = self.open(RECORD_GL)
         self.wait_for_end(page)
         web = page.evaluate('window.flagdemoTranscript')
         # From the native build's bin/, which holds the same Data/quall.bmp.
-        native = subprocess.run([self.native_transcript, '5'],
-                                cwd=os.path.dirname(self.native_transcript),
+        native = subprocess.run([native_transcript, '5'], cwd=os.path.dirname(native_transcript),
                                 capture_output=True, text=True)
         self.assertEqual(native.returncode, 0, native.stderr)
         self.assertTrue(web, 'the page delivered no transcript')
@@ -213,6 +331,154 @@ class BrowserTest(unittest.TestCase):
             self.fail(f'GL call {first + 1} differs:\n  web:    {at(web_lines)}\n'
                       f'  native: {at(native_lines)}\n'
                       f'({len(web_lines)} web lines, {len(native_lines)} native)')
+
+    def test_run_again_starts_a_new_run_and_the_files_are_fetched_once(self):
+        before = {name: len(self.requests('/' + name)) for name in PAGE_FILES}
+        page = self.open(call(WATCH_RUNS, 'message'))
+        page.wait_for('window.flagdemoTest.seen >= 3', RUN_LIMIT)
+        page.key_down('Escape')
+        self.wait_for_end(page)
+        page.key_up('Escape')
+        page.click('#status button')
+        page.wait_for(f"{RUN_NUMBER} === 2 && {STATE} === 'running' && window.flagdemoTest.seen >= 3",
+                      RUN_LIMIT)
+        self.assertEqual({name: len(self.requests('/' + name)) - before[name] for name in PAGE_FILES},
+                         {name: 1 for name in PAGE_FILES})
+        self.assertEqual(page.failed_requests() if self.chromium else [], [])
+
+    def test_an_error_inside_a_run_stops_it_on_the_status_line_and_run_again_works(self):
+        page = self.open(THROW_ON_FRAME_3)
+        self.assertEqual(self.wait_for_end(page), 'stopped by an error: a fault of the runRun again')
+        page.click('#status button')
+        page.wait_for(f"{RUN_NUMBER} === 2 && {STATE} === 'running' && window.flagdemoTest.seen >= 5",
+                      RUN_LIMIT)
+
+    def test_keys_while_the_page_loads_are_ignored_without_an_error(self):
+        page = self.open(KEYS_WHILE_LOADING)
+        self.assertEqual(self.wait_for_end(page), 'ended, exit code 1Run again')
+        self.assertGreater(page.evaluate('window.flagdemoTest.sent'), 0)
+
+    def test_the_browser_keeps_its_keys_and_the_program_still_gets_them(self):
+        page = self.open(call(WATCH_RUNS, 'animation'))
+        page.wait_for('window.flagdemoTest.seen >= 3', RUN_LIMIT)
+        page.evaluate(RECORD_DEFAULTS)
+        # (keys pressed together, whether the page keeps the browser from acting)
+        table = [
+            (['F5'], False), (['ControlLeft', 'KeyR'], False), (['ControlLeft', 'KeyL'], False),
+            (['F12'], False), (['AltLeft', 'ArrowLeft'], False), (['Tab'], False),
+            (['Space'], False), (['ArrowDown'], False),
+            (['KeyA'], True), (['Slash'], True), (['Enter'], True),
+        ]
+        for keys, prevented in table:
+            page.evaluate('(window.flagdemoTest.defaults = [], window.flagdemoTest.keys = [], true)')
+            page.chord(keys)
+            with self.subTest(keys='+'.join(keys)):
+                seen = page.wait_for(f'window.flagdemoTest.defaults.length >= {2 * len(keys)} && '
+                                     'window.flagdemoTest.defaults', 10)
+                last = keys[-1]
+                self.assertEqual([d for d in seen if d[1] == last],
+                                 [['keydown', last, prevented], ['keyup', last, prevented]])
+                # Every key, the browser's too, is the program's message.
+                self.assertEqual(sorted(k for k in page.evaluate('window.flagdemoTest.keys')),
+                                 sorted([t, k, True] for k in keys for t in ('keydown', 'keyup')))
+        self.assertEqual(page.evaluate(STATE), 'running')
+        # KeyA was a gesture: in Firefox its first Escape leaves full screen.
+        if not self.chromium and page.evaluate('document.fullscreenElement !== null'):
+            self.hold_escape(page)
+            page.wait_for('document.fullscreenElement === null', 10)
+        page.key_down('Escape')
+        self.assertEqual(self.wait_for_end(page), 'ended, exit code 1Run again')
+        page.key_up('Escape')
+
+    def test_a_narrow_touch_screen_scales_the_canvas_and_its_esc_button_ends_the_run(self):
+        page = self.open(call(WATCH_RUNS, 'animation'), viewport={'width': 375, 'height': 667},
+                         touch=True)
+        page.wait_for('window.flagdemoTest.seen >= 3', RUN_LIMIT)
+        box = page.evaluate("(() => { const b = document.getElementById('canvas')"
+                            ".getBoundingClientRect(); return [b.left, b.top, b.width, b.height]; })()")
+        self.assertEqual(box[:3], [0, 0, 375])
+        self.assertAlmostEqual(box[3], 375 * 3 / 4, delta=0.5)
+        self.assertEqual(page.evaluate("document.getElementById('escape').hidden"), not self.chromium)
+        if not self.chromium:
+            return
+        # A tap on the picture is the gesture that takes it full screen; the
+        # phone's own way back (its back gesture) leaves it.
+        page.tap('#canvas')
+        self.assertEqual(page.wait_for("document.fullscreenElement?.id", 10), 'canvas')
+        page.evaluate('document.exitFullscreen()')
+        page.wait_for('document.fullscreenElement === null', 10)
+        page.tap('#escape')
+        self.assertEqual(self.wait_for_end(page), 'ended, exit code 1Run again')
+
+    def test_opened_from_disk_the_page_says_it_must_be_served_over_http(self):
+        folder = os.path.join(self.scratch.name, 'from-disk')
+        shutil.copytree(self.bin, folder)
+        page = self.open(url=pathlib.Path(folder, 'flagdemo.html').as_uri())
+        status = page.wait_for(f"{STATE} === 'failed' && {STATUS}", SAY_LIMIT)
+        self.assertIn('opened from disk', status)
+        self.assertIn('only over HTTP', status)
+        self.assertIn('make serve', status)
+
+
+class LostContextTest(PageTestCase):
+    LOSE = ("(window.flagdemoTest.lost = window.flagdemoTest.gl.getExtension('WEBGL_lose_context'), "
+            "window.flagdemoTest.lost.loseContext(), true)")
+
+    def lose_context(self, page, run):
+        page.wait_for(f"{RUN_NUMBER} === {run} && {STATE} === 'running' && "
+                      "window.flagdemoTest.seen >= 3", RUN_LIMIT)
+        page.evaluate(self.LOSE)
+        status = page.wait_for(f"{STATE} === 'stopped' && {STATUS}", SAY_LIMIT)
+        self.assertEqual(status, "stopped: the WebGL context was lost (the graphics driver was "
+                                 "reset or updated), and the program's picture with it. It starts "
+                                 "again when the browser gives the context back, or on Run again."
+                                 "Run again")
+
+    def test_a_lost_context_is_said_and_a_restore_or_run_again_starts_a_new_run(self):
+        page = self.open(call(WATCH_RUNS, 'message'))
+        self.lose_context(page, 1)
+        # The loss was prevented, so the browser can give the context back.
+        page.evaluate('(window.flagdemoTest.seen = 0, window.flagdemoTest.lost.restoreContext(), true)')
+        self.lose_context(page, 2)
+        page.click('#status button')
+        page.wait_for(f"{RUN_NUMBER} === 3 && {STATE} === 'running' && window.flagdemoTest.seen >= 3",
+                      RUN_LIMIT)
+
+
+class LoadFailureTest(PageTestCase):
+    """The page's files missing or broken, each in a folder of its own."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        root = os.path.join(cls.scratch.name, 'broken')
+        cls.cases = {}
+        for name in ['flagdemo.js', 'flagdemo.wasm', 'flagdemo.data']:
+            folder = os.path.join(root, 'without-' + name)
+            shutil.copytree(cls.bin, folder, ignore=lambda _, names, name=name: [name])
+        shutil.copytree(cls.bin, os.path.join(root, 'bad-wasm'))
+        with open(os.path.join(root, 'bad-wasm', 'flagdemo.wasm'), 'wb') as out:
+            out.write(b'not a WebAssembly module')
+        cls.broken = start_server(root)
+        cls.addClassCleanup(cls.broken.shut_down)
+
+    def test_a_missing_or_broken_file_is_named_with_its_http_status_at_once(self):
+        advice = ('The page needs flagdemo.html, flagdemo.js, flagdemo.wasm and flagdemo.data '
+                  'together in one folder of the web server.Try again')
+        cases = [(f'without-{name}', f'{name} could not be loaded: HTTP 404 Not Found. {advice}')
+                 for name in ['flagdemo.js', 'flagdemo.wasm', 'flagdemo.data']]
+        cases.append(('bad-wasm', 'flagdemo.wasm is not a WebAssembly module that this browser can '
+                                  'run: '))
+        for folder, expected in cases:
+            with self.subTest(folder):
+                page = self.browser.open_page(f'{self.broken.url}{folder}/flagdemo.html')
+                try:
+                    status = page.wait_for(f"{STATE} === 'failed' && {STATUS}", SAY_LIMIT)
+                    self.assertTrue(status.startswith(expected), status)
+                    self.assertTrue(status.endswith(advice), status)
+                    self.assertEqual(page.uncaught(), [], 'uncaught on the console')
+                finally:
+                    page.close()
 
 
 if __name__ == '__main__':
