@@ -12,7 +12,7 @@
 //
 // A new host is one folder: a .cpp defining every function in the first
 // half of this header, calling the reports of the second half as its events
-// arrive, a GL for its contexts, and one add_library line in
+// arrive, a GL for its contexts, and one add_subdirectory line in
 // platform/CMakeLists.txt. platform/null is the smallest complete one;
 // docs/hosts.md walks through it.
 #pragma once
