@@ -61,8 +61,9 @@ capture:
 dist: deps
 	scripts/make-dist
 
-# The Debian package installed, run and purged in a brand-new Debian 12
-# (minutes: apt installs SDL2 and Mesa there each time).
+# The Debian package installed, run and purged in a brand-new Debian 12, on
+# its own; `scripts/release-check dist/flagdemo_*.deb` for the one make dist
+# wrote.
 release-check: deps
 	scripts/release-check
 

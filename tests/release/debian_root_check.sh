@@ -6,16 +6,31 @@
 # home, opens its window, and Escape ends it with exit code 1; and
 # `apt-get purge flagdemo` leaves none of its files behind.
 #
-#   debian_root_check.sh DEB
+#   debian_root_check.sh DEB           that package
+#   debian_root_check.sh BUILD_TREE    the tree's package, made afresh with CPack
 #
 # Expects a display (scripts/with-display --private): the program in the
 # new system draws on it, over the X server's socket, so nothing that draws
-# has to be installed there. Needs root, as scripts/debian-root does.
+# has to be installed there. Needs root, or sudo without a password, as
+# scripts/debian-root does; without either it is skipped. Debian's archive
+# must be reachable: apt downloads SDL2 and Mesa into every new system, and
+# the first run makes the minimal system with debootstrap.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../e2e/lib.sh"
 
-deb=$(realpath -e "$1")
+if [ "$(id -u)" -ne 0 ] && ! sudo -n true 2>/dev/null; then
+  echo "SKIP: a new Debian system needs root, or sudo without a password"
+  exit "$SKIP"
+fi
+
+if [ -d "$1" ]; then
+  cpack --config "$1/CPackConfig.cmake" -G DEB -B "$work/packages" >"$work/cpack.log" \
+    || { cat "$work/cpack.log"; fail "cpack failed"; }
+  deb=$(find "$work/packages" -maxdepth 1 -type f -name 'flagdemo_*.deb')
+else
+  deb=$(realpath -e "$1")
+fi
 debian_root=$repo/scripts/debian-root
 root=$repo/build/debian-root/check-$$
 user=newcomer
@@ -29,10 +44,10 @@ note "a new Debian system in $root ($((SECONDS - start)) s)"
 
 cp "$deb" "$root/root/"
 package_file=/root/$(basename "$deb")
-in_root apt-get update -qq >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get update failed"; }
+in_root apt-get -o Acquire::Retries=3 update -qq >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get update failed"; }
 # Recommends left out: what Depends names must be enough on its own.
 start=$SECONDS
-in_root apt-get install -y -q --no-install-recommends "$package_file" >"$work/install.log" 2>&1 \
+in_root apt-get -o Acquire::Retries=3 install -y -q --no-install-recommends "$package_file" >"$work/install.log" 2>&1 \
   || { cat "$work/install.log"; fail "apt-get install $package_file failed"; }
 rm "$root$package_file"
 note "apt-get install ./$(basename "$deb"): $(grep -Eo '[0-9]+ newly installed' "$work/install.log") ($((SECONDS - start)) s)"
