@@ -17,6 +17,9 @@ void Clear(bool color, bool depth, const float rgba[4], float clearDepth);
 void SetViewport(int x, int y, int width, int height);
 void SetDepthTest(bool enabled, unsigned func);
 
+// GL_MAX_TEXTURE_SIZE: the widest and tallest image a texture may have.
+int MaxTextureSize();
+
 // Texture objects of the backend, numbered from 1.
 unsigned CreateTexture();
 // RGB bytes, rows starting at multiples of 4; null leaves the image undefined.

@@ -450,6 +450,9 @@ void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei widt
     Unsupported("glTexImage2D", "pixels other than GL_RGB, GL_UNSIGNED_BYTE");
   if (border != 0) Unsupported("glTexImage2D", "border");
   if (width < 0 || height < 0) return;
+  // GL_INVALID_VALUE, and GL changes nothing: a texture that never had an
+  // image stays incomplete and draws as if texturing were off.
+  if (width > backend::MaxTextureSize() || height > backend::MaxTextureSize()) return;
   Texture& object = TextureObject(g_context.bound);
   backend::TextureImage(BackendTexture(object), width, height, static_cast<const uint8_t*>(pixels),
                         glunpack::RgbImageBytes(width, height));

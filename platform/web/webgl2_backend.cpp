@@ -14,6 +14,9 @@ EM_JS(void, flagdemo_webgl_viewport, (int x, int y, int width, int height), {
 EM_JS(void, flagdemo_webgl_depth_test, (int enabled, unsigned func), {
   FlagdemoWebGL.depthTest(enabled, func);
 });
+EM_JS(int, flagdemo_webgl_max_texture_size, (), {
+  return FlagdemoWebGL.gl.getParameter(FlagdemoWebGL.gl.MAX_TEXTURE_SIZE);
+});
 EM_JS(unsigned, flagdemo_webgl_create_texture, (), {
   return FlagdemoWebGL.createTexture();
 });
@@ -37,6 +40,7 @@ void Clear(bool color, bool depth, const float rgba[4], float clearDepth) {
 }
 void SetViewport(int x, int y, int width, int height) { flagdemo_webgl_viewport(x, y, width, height); }
 void SetDepthTest(bool enabled, unsigned func) { flagdemo_webgl_depth_test(enabled, func); }
+int MaxTextureSize() { return flagdemo_webgl_max_texture_size(); }
 unsigned CreateTexture() { return flagdemo_webgl_create_texture(); }
 void TextureImage(unsigned texture, int width, int height, const uint8_t* pixels, size_t size) {
   flagdemo_webgl_texture_image(texture, width, height, pixels, size);

@@ -42,6 +42,8 @@ void SetDepthTest(bool enabled, unsigned func) {
   log().depthFunc = func;
 }
 
+int MaxTextureSize() { return recording_backend::kMaxTextureSize; }
+
 unsigned CreateTexture() {
   const unsigned name = static_cast<unsigned>(log().textures.size()) + 1;
   log().textures[name] = recording_backend::Texture{};

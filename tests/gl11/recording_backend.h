@@ -50,6 +50,9 @@ struct Log {
   std::map<unsigned, Texture> textures;
 };
 
+// GL_MAX_TEXTURE_SIZE as the backend reports it.
+constexpr int kMaxTextureSize = 1024;
+
 Log& log();
 void Reset();
 

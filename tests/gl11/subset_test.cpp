@@ -271,6 +271,28 @@ TEST_F(GlSubset, AFrameOfQuadsIsOneUploadWithTheirTexture) {
   EXPECT_EQ(log.uploads[0].size, 21u);
 }
 
+// GL refuses an image wider or taller than GL_MAX_TEXTURE_SIZE
+// (GL_INVALID_VALUE) and changes nothing: a texture that had no image draws
+// as if texturing were off, one that had an image keeps it.
+TEST_F(GlSubset, AnImagePastTheMaximumSizeIsRefusedAndChangesNothing) {
+  const int max = recording_backend::kMaxTextureSize;
+  glEnable(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  const std::vector<unsigned char> pixels(size_t(max + 2) * 4);
+  const float quad[4][3] = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}};
+  const auto& log = recording_backend::log();
+  glTexImage2D(GL_TEXTURE_2D, 0, 3, max + 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, 3, 1, max + 1, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  EXPECT_TRUE(log.uploads.empty());
+  EXPECT_EQ(DrawQuad(quad).texture, 0u);
+
+  glTexImage2D(GL_TEXTURE_2D, 0, 3, max, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, 3, max + 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  ASSERT_EQ(log.uploads.size(), 1u);
+  EXPECT_EQ(log.uploads[0].width, max);
+  EXPECT_NE(DrawQuad(quad).texture, 0u);
+}
+
 // The backend's texture must sample as the GL's texture object says, or an
 // image that GL calls complete is drawn black (incomplete) by WebGL.
 TEST_F(GlSubset, EachTextureReachesTheBackendWithItsFiltersHoweverItWasMade) {
