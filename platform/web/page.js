@@ -31,7 +31,7 @@ var FlagdemoPage = {
   channelWaiters: [],
   busySince: 0,
   dialog: null,
-  watchingContext: false,
+  onContextLost: null,
   framesPresented: 0,
 
   canvas: function() { return Module['canvas']; },
@@ -173,15 +173,15 @@ var FlagdemoPage = {
       if (!canvas.getContext('webgl2')) this.run.noWebGL2();
       return false;
     }
-    if (!this.watchingContext) {
-      this.watchingContext = true;
+    if (!this.onContextLost) {
       var self = this;
-      canvas.addEventListener('webglcontextlost', function(event) {
+      this.onContextLost = function(event) {
         if (self.ended) return;
         // Without this the browser never gives the context back.
         event.preventDefault();
         self.run.contextLost();
-      });
+      };
+      canvas.addEventListener('webglcontextlost', this.onContextLost);
     }
     return true;
   },
@@ -189,8 +189,11 @@ var FlagdemoPage = {
   destroyGlContext: function() { FlagdemoWebGL.destroy(); },
 
   // The run's canvas is never drawn on again: its WebGL context goes now,
-  // not when the canvas is collected (a browser keeps only so many).
+  // not when the canvas is collected (a browser keeps only so many), and
+  // nothing of the canvas's holds on to this instance.
   releaseCanvas: function() {
+    this.canvas().removeEventListener('webglcontextlost', this.onContextLost);
+    this.onContextLost = null;
     var gl = this.canvas().getContext('webgl2');
     var lose = gl && !gl.isContextLost() && gl.getExtension('WEBGL_lose_context');
     if (lose) lose.loseContext();
@@ -245,7 +248,7 @@ var FlagdemoPage = {
       this.channel = null;
     }
     this.canvas().style.visibility = 'hidden';
-    if (this.watchingContext) this.releaseCanvas();
+    if (this.onContextLost) this.releaseCanvas();
   },
 
   // ExitProcess: the run is over, and the page drops this instance.

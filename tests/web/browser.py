@@ -65,7 +65,8 @@ READ_FRAME = r"""(gl) => {
 def launch(name):
     """A new browser of that name: 'chromium' or 'firefox'."""
     if name == 'chromium':
-        return Browser()
+        # Tests may collect the page's garbage (gc()) before they weigh it.
+        return Browser(['--js-flags=--expose-gc'])
     if name == 'firefox':
         import firefox
         return firefox.Firefox()
