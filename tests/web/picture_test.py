@@ -148,7 +148,7 @@ class PictureTestCase(PageTestCase):
 
 
 class PictureTest(PictureTestCase):
-    def test_a_chosen_picture_is_worn_run_again_keeps_it_and_flag_brings_the_flag_back(self):
+    def test_a_chosen_picture_is_worn_run_again_keeps_it_and_flag_or_a_reload_brings_the_flag_back(self):
         page = self.open(call(WATCH, True))
         page.wait_for(f"{RUN_NUMBER} === 1 && window.flagdemoTest.firstFrames[1]", RUN_LIMIT)
         self.assertWears(self.first_frame(page, 1), FLAG_COLOURS, FOUR_COLOURS)
@@ -166,6 +166,11 @@ class PictureTest(PictureTestCase):
         self.assertEqual(self.outcome(page, run + 2)[0], 'drawn')
         self.assertWears(self.first_frame(page, run + 2), FLAG_COLOURS, FOUR_COLOURS)
         self.assertTrue(page.evaluate("document.getElementById('flag').hidden"))
+        # A reload forgets the picture too.
+        self.choose(page, 'four-colours.bmp')
+        page.evaluate('(location.reload(), true)')
+        page.wait_for(f"window.flagdemoTest.firstFrames[1] && {RUN_NUMBER} === 1", RUN_LIMIT)
+        self.assertWears(self.first_frame(page, 1), FLAG_COLOURS, FOUR_COLOURS)
 
     def test_a_dropped_picture_is_worn(self):
         page = self.open(call(WATCH, True))
