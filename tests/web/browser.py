@@ -153,7 +153,26 @@ class Browser:
         return page
 
 
-class Page:
+class PageBase:
+    """What a page does the same in every browser, over its evaluate() and
+    console()."""
+
+    def wait_for(self, expression, timeout, poll=0.1):
+        """Waits until a JavaScript expression is true in the page and returns
+        its value; BrowserError, with what the page logged, after timeout
+        seconds."""
+        deadline = time.monotonic() + timeout
+        while True:
+            value = self.evaluate(expression)
+            if value:
+                return value
+            if time.monotonic() >= deadline:
+                log = '\n  '.join(self.console()) or '(nothing)'
+                raise BrowserError(f'{expression} not true after {timeout} s; the page logged:\n  {log}')
+            time.sleep(poll)
+
+
+class Page(PageBase):
     def __init__(self, browser):
         self.browser = browser
         self.driver = browser.driver
@@ -191,20 +210,6 @@ class Page:
         that failed or were answered with an error."""
         self.console()
         return [entry['message'] for entry in self.entries if entry.get('source') == 'network']
-
-    def wait_for(self, expression, timeout, poll=0.1):
-        """Waits until a JavaScript expression is true in the page and returns
-        its value; BrowserError, with what the page logged, after timeout
-        seconds."""
-        deadline = time.monotonic() + timeout
-        while True:
-            value = self.evaluate(expression)
-            if value:
-                return value
-            if time.monotonic() >= deadline:
-                log = '\n  '.join(self.console()) or '(nothing)'
-                raise BrowserError(f'{expression} not true after {timeout} s; the page logged:\n  {log}')
-            time.sleep(poll)
 
     def set_viewport(self, width, height, touch=False):
         self.cdp('Emulation.setDeviceMetricsOverride',

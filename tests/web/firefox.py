@@ -19,7 +19,7 @@ import time
 
 import websocket
 
-from browser import VIEWPORT, BrowserError, KEYS, find_program
+from browser import VIEWPORT, BrowserError, KEYS, PageBase, find_program
 
 # Where the tests would otherwise wait on Firefox's own pace or on the
 # network it does not have. Full screen is entered at once, and still only
@@ -157,7 +157,7 @@ class Firefox:
         return page
 
 
-class FirefoxPage:
+class FirefoxPage(PageBase):
     def __init__(self, browser, context):
         self.browser = browser
         self.context = context
@@ -193,17 +193,6 @@ class FirefoxPage:
         """The errors and rejections that reached the console uncaught."""
         self.console()
         return [entry['message'] for entry in self.entries if entry['type'] == 'javascript']
-
-    def wait_for(self, expression, timeout, poll=0.1):
-        deadline = time.monotonic() + timeout
-        while True:
-            value = self.evaluate(expression)
-            if value:
-                return value
-            if time.monotonic() >= deadline:
-                log = '\n  '.join(self.console()) or '(nothing)'
-                raise BrowserError(f'{expression} not true after {timeout} s; the page logged:\n  {log}')
-            time.sleep(poll)
 
     def set_viewport(self, width, height, touch=False):
         """Touch screens are Chromium's alone to emulate; Firefox gets the size."""
