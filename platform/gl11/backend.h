@@ -26,15 +26,18 @@ unsigned CreateTexture();
 void TextureImage(unsigned texture, int width, int height, const uint8_t* pixels, size_t size);
 void TextureFilters(unsigned texture, unsigned minFilter, unsigned magFilter);
 
-// The triangles, then the lines, each vertex taken to clip coordinates by
-// transform (column-major): vertices holds (triangleVertices + lineVertices)
-// × kFloatsPerVertex floats. unchanged: they are the last draw's in this
-// context, bit for bit, so the buffer already holds them and nothing is
-// uploaded (the program sends the same flag again every other frame).
-// texture 0 draws untextured (white, the current colour that is never
-// changed).
-void Draw(const float* vertices, int triangleVertices, int lineVertices, const float transform[16],
-          unsigned texture, bool unchanged);
+// One draw. vertices: vertexCount × kFloatsPerVertex floats, each vertex
+// taken to clip coordinates by transform (column-major). indices: the
+// triangles' (triangleIndices, three a triangle), then the lines'
+// (lineIndices, two a line), into vertices. uploadVertices, uploadIndices:
+// false when they are the last draw's in this context, bit for bit, so that
+// the backend's buffers already hold them and nothing is sent (the program
+// sends the same flag again every other frame, and the same quads every
+// frame). texture 0 draws untextured (white, the current colour that is
+// never changed).
+void Draw(const float* vertices, int vertexCount, bool uploadVertices, const uint32_t* indices,
+          int triangleIndices, int lineIndices, bool uploadIndices, const float transform[16],
+          unsigned texture);
 
 }  // namespace backend
 }  // namespace gl11

@@ -5,9 +5,6 @@
 // coordinates and the matrix, and transforms and rasterises them itself.
 #include "platform/gl11/subset.h"
 
-#include <wasm_simd128.h>
-
-#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +12,7 @@
 #include <vector>
 
 #include "platform/gl11/backend.h"
+#include "platform/gl11/draw_geometry.h"
 #include "platform/gl11/vertex_math.h"
 #include "platform/gl_transcript.h"
 #include "platform/gl_unpack.h"
@@ -32,27 +30,6 @@ FailureHandler g_failureHandler = nullptr;
   std::fflush(stderr);
   std::abort();
 }
-
-// Vertices for the backend, kFloatsPerVertex floats each. Its storage only
-// grows, so that a frame of quads costs no allocation and no clearing, and
-// it still holds the last draw's vertices where a new draw writes its own:
-// each write notes in `changed` whether its bits differ from what it
-// overwrites, so that an unchanged frame is known without a comparison pass.
-struct VertexBuffer {
-  std::vector<float> storage;
-  size_t used = 0;
-  v128_t changed = wasm_i32x4_splat(0);
-
-  float* AppendVertices(int count) {
-    const size_t floats = static_cast<size_t>(count) * backend::kFloatsPerVertex;
-    if (used + floats > storage.size())
-      storage.resize(std::max<size_t>({storage.size() * 2, used + floats, 4096}));
-    float* p = storage.data() + used;
-    used += floats;
-    return p;
-  }
-  int Vertices() const { return static_cast<int>(used / backend::kFloatsPerVertex); }
-};
 
 struct Texture {
   unsigned backend = 0;  // made by BackendTexture
@@ -85,12 +62,9 @@ struct Context {
   Matrix combined = Identity();
   Columns columns = ColumnsOf(Identity());
   ClipVertex quad[4];
+  uint32_t quadIndex[4];
   int quadCount = 0;
-  VertexBuffer triangles;
-  VertexBuffer lines;
-  // The last draw's counts; -1 until the context's first draw.
-  int lastTriangleVertices = -1;
-  int lastLineVertices = -1;
+  DrawGeometry geometry;
 };
 
 Context g_context;
@@ -125,24 +99,6 @@ unsigned BackendTexture(Texture& object) {
   return object.backend;
 }
 
-// A vertex's object and texture coordinates lie side by side in ClipVertex,
-// as they do in the backend's vertex: the first four move as one vector.
-static_assert(offsetof(ClipVertex, s) == offsetof(ClipVertex, object) + 3 * sizeof(float) &&
-                  offsetof(ClipVertex, t) == offsetof(ClipVertex, s) + sizeof(float),
-              "ClipVertex: object, s and t must be adjacent");
-
-float* Put(VertexBuffer& out, float* p, const ClipVertex& v) {
-  const v128_t first = wasm_v128_load(reinterpret_cast<const char*>(&v) + offsetof(ClipVertex, object));
-  const v128_t last = wasm_v128_load32_zero(&v.t);
-  const v128_t before = wasm_v128_load(p);
-  const v128_t lastBefore = wasm_v128_load32_zero(p + 4);
-  out.changed = wasm_v128_or(out.changed, wasm_v128_or(wasm_v128_xor(first, before),
-                                                       wasm_v128_xor(last, lastBefore)));
-  wasm_v128_store(p, first);
-  p[4] = v.t;
-  return p + backend::kFloatsPerVertex;
-}
-
 bool InsideDepth(const Vec4& p) { return -p.w <= p.z && p.z <= p.w; }
 
 // Whether a polygon is front-facing: counter-clockwise in window
@@ -175,27 +131,18 @@ bool FrontFacing(const ClipVertex* v, int count) {
 }
 
 // One polygon: its facing picks the polygon mode, which decides whether it
-// becomes triangles (a fan) or its edges become lines.
-void EmitPolygon(const ClipVertex* v, int count) {
+// becomes triangles (a fan) or its edges become lines. Each edge is drawn in
+// the polygon's own direction, so an edge two outlined quads share is drawn
+// twice, once each way, as GL draws it: a line rasterised backwards may
+// cover other pixels.
+void EmitPolygon(const ClipVertex* v, const uint32_t* index, int count) {
+  DrawGeometry& out = g_context.geometry;
   const GLenum mode = FrontFacing(v, count) ? g_context.frontMode : g_context.backMode;
   if (mode == GL_FILL) {
-    VertexBuffer& out = g_context.triangles;
-    float* p = out.AppendVertices(3 * (count - 2));
-    for (int i = 1; i + 1 < count; ++i) {
-      p = Put(out, p, v[0]);
-      p = Put(out, p, v[i]);
-      p = Put(out, p, v[i + 1]);
-    }
+    for (int i = 1; i + 1 < count; ++i) out.Triangle(index[0], index[i], index[i + 1]);
   } else {
-    int edges = 0;
-    for (int i = 0; i < count; ++i) edges += v[i].edge;
-    VertexBuffer& out = g_context.lines;
-    float* p = out.AppendVertices(2 * edges);
-    for (int i = 0; i < count; ++i) {
-      if (!v[i].edge) continue;
-      p = Put(out, p, v[i]);
-      p = Put(out, p, v[i + 1 < count ? i + 1 : 0]);
-    }
+    for (int i = 0; i < count; ++i)
+      if (v[i].edge) out.Line(index[i], index[i + 1 < count ? i + 1 : 0]);
   }
 }
 
@@ -203,12 +150,14 @@ void EmitQuad() {
   const ClipVertex* q = g_context.quad;
   if (InsideDepth(q[0].position) && InsideDepth(q[1].position) && InsideDepth(q[2].position) &&
       InsideDepth(q[3].position)) {
-    EmitPolygon(q, 4);
+    EmitPolygon(q, g_context.quadIndex, 4);
     return;
   }
   ClipVertex clipped[kMaxClippedVertices];
+  uint32_t index[kMaxClippedVertices];
   const int n = ClipDepth(q, 4, clipped);
-  if (n) EmitPolygon(clipped, n);
+  for (int i = 0; i < n; ++i) index[i] = g_context.geometry.Extra(clipped[i]);
+  if (n) EmitPolygon(clipped, index, n);
 }
 
 bool TextureComplete(const Texture& texture) {
@@ -218,35 +167,20 @@ bool TextureComplete(const Texture& texture) {
 
 void Flush() {
   Context& c = g_context;
-  const int triangleVertices = c.triangles.Vertices();
-  const int lineVertices = c.lines.Vertices();
-  if (triangleVertices + lineVertices == 0) return;
+  if (c.geometry.Empty()) {
+    c.geometry.Discard();
+    return;
+  }
   unsigned texture = 0;
   if (c.texturing) {
     Texture& bound = TextureObject(c.bound);
     // GL draws as if texturing were off when the texture is incomplete.
     if (TextureComplete(bound)) texture = bound.backend;
   }
-  // The lines follow the triangles in the one upload. With the counts of
-  // the last draw and no bit changed in either buffer, the triangles'
-  // storage still holds that draw's lines after its triangles, and the
-  // backend's buffer holds the same vertices.
-  const bool unchanged = triangleVertices == c.lastTriangleVertices &&
-                         lineVertices == c.lastLineVertices &&
-                         !wasm_v128_any_true(wasm_v128_or(c.triangles.changed, c.lines.changed));
-  if (unchanged) {
-    c.triangles.used += c.lines.used;
-  } else {
-    float* tail = c.triangles.AppendVertices(lineVertices);
-    std::copy_n(c.lines.storage.data(), c.lines.used, tail);
-  }
-  backend::Draw(c.triangles.storage.data(), triangleVertices, lineVertices, c.combined.m, texture,
-                unchanged);
-  c.lastTriangleVertices = triangleVertices;
-  c.lastLineVertices = lineVertices;
-  c.triangles.used = 0;
-  c.lines.used = 0;
-  c.triangles.changed = c.lines.changed = wasm_i32x4_splat(0);
+  const DrawGeometry::Draw d = c.geometry.Finish();
+  backend::Draw(d.vertices, d.vertexCount, d.verticesChanged, d.indices, d.triangleIndices,
+                d.lineIndices, d.indicesChanged, c.combined.m, texture);
+  c.geometry.AfterDraw();
 }
 
 bool IsDepthFunc(GLenum f) { return f >= GL_NEVER && f <= GL_ALWAYS; }
@@ -279,6 +213,7 @@ void glBegin(GLenum mode) {
   if (mode != GL_QUADS) Unsupported("glBegin", "primitive other than GL_QUADS");
   g_context.inside = true;
   g_context.quadCount = 0;
+  g_context.geometry.Begin();
   g_context.combined = Multiply(g_context.projection, g_context.modelview);
   g_context.columns = ColumnsOf(g_context.combined);
 }
@@ -306,6 +241,7 @@ void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
   v.s = c.s;
   v.t = c.t;
   v.edge = true;
+  c.quadIndex[c.quadCount - 1] = c.geometry.Place(v);
   if (c.quadCount == 4) {
     EmitQuad();
     c.quadCount = 0;

@@ -61,6 +61,7 @@ var FlagdemoWebGL = {
     this.texturedLocation = gl.getUniformLocation(program, 'textured');
     this.transformLocation = gl.getUniformLocation(program, 'transform');
     gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+    gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, gl.createBuffer());
     gl.enableVertexAttribArray(0);
     gl.enableVertexAttribArray(1);
     gl.vertexAttribPointer(0, 3, gl.FLOAT, false, 20, 0);
@@ -85,6 +86,7 @@ var FlagdemoWebGL = {
     if (gl && !gl.isContextLost()) {
       this.textures.forEach(function(texture) { if (texture) gl.deleteTexture(texture); });
       gl.deleteBuffer(gl.getParameter(gl.ARRAY_BUFFER_BINDING));
+      gl.deleteBuffer(gl.getParameter(gl.ELEMENT_ARRAY_BUFFER_BINDING));
       gl.deleteProgram(gl.getParameter(gl.CURRENT_PROGRAM));
     }
     this.gl = null;
@@ -132,14 +134,15 @@ var FlagdemoWebGL = {
     gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, magFilter);
   },
 
-  // vertices is null when the buffer already holds them.
-  draw: function(vertices, triangleVertices, lineVertices, transform, texture) {
+  // vertices and indices are null when the buffers already hold them.
+  draw: function(vertices, indices, triangleIndices, lineIndices, transform, texture) {
     var gl = this.gl;
     if (vertices) gl.bufferData(gl.ARRAY_BUFFER, vertices, gl.STREAM_DRAW);
+    if (indices) gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, indices, gl.STREAM_DRAW);
     gl.uniformMatrix4fv(this.transformLocation, false, transform);
     gl.uniform1i(this.texturedLocation, texture ? 1 : 0);
     gl.bindTexture(gl.TEXTURE_2D, texture ? this.textures[texture] : null);
-    if (triangleVertices) gl.drawArrays(gl.TRIANGLES, 0, triangleVertices);
-    if (lineVertices) gl.drawArrays(gl.LINES, triangleVertices, lineVertices);
+    if (triangleIndices) gl.drawElements(gl.TRIANGLES, triangleIndices, gl.UNSIGNED_INT, 0);
+    if (lineIndices) gl.drawElements(gl.LINES, lineIndices, gl.UNSIGNED_INT, triangleIndices * 4);
   }
 };

@@ -58,16 +58,35 @@ void TextureFilters(unsigned texture, unsigned minFilter, unsigned magFilter) {
   log().textures.at(texture) = recording_backend::Texture{minFilter, magFilter};
 }
 
-void Draw(const float* vertices, int triangleVertices, int lineVertices, const float transform[16],
-          unsigned texture, bool unchanged) {
+void Draw(const float* vertices, int vertexCount, bool uploadVertices, const uint32_t* indices,
+          int triangleIndices, int lineIndices, bool uploadIndices, const float transform[16],
+          unsigned texture) {
+  auto& l = log();
+  if (uploadVertices) l.vertexBuffer.assign(vertices, vertices + vertexCount * kFloatsPerVertex);
+  if (uploadIndices) l.indexBuffer.assign(indices, indices + triangleIndices + lineIndices);
   recording_backend::Draw d;
   for (int i = 0; i < 16; ++i) d.transform[i] = transform[i];
-  d.vertices.assign(vertices, vertices + (triangleVertices + lineVertices) * kFloatsPerVertex);
-  d.triangleVertices = triangleVertices;
-  d.lineVertices = lineVertices;
+  d.triangleVertices = triangleIndices;
+  d.lineVertices = lineIndices;
   d.texture = texture;
-  d.unchanged = unchanged;
-  log().draws.push_back(d);
+  d.vertexCount = vertexCount;
+  d.uploadedVertices = uploadVertices;
+  d.uploadedIndices = uploadIndices;
+  const size_t held = l.vertexBuffer.size() / kFloatsPerVertex;
+  if (l.indexBuffer.size() < size_t(triangleIndices + lineIndices) || held < size_t(vertexCount)) {
+    ++l.faults;
+  } else {
+    for (int i = 0; i < triangleIndices + lineIndices; ++i) {
+      const uint32_t index = l.indexBuffer[i];
+      if (index >= uint32_t(vertexCount)) {
+        ++l.faults;
+        continue;
+      }
+      const float* v = l.vertexBuffer.data() + index * kFloatsPerVertex;
+      d.vertices.insert(d.vertices.end(), v, v + kFloatsPerVertex);
+    }
+  }
+  l.draws.push_back(d);
 }
 
 }  // namespace backend

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -11,13 +12,18 @@
 
 namespace recording_backend {
 
+// A draw as the backend's buffers make it: each triangle's three vertices,
+// then each line's two, kFloatsPerVertex floats each, taken from what the
+// buffers held after the draw's uploads, whichever were skipped.
 struct Draw {
-  std::vector<float> vertices;  // as the subset passed them
+  std::vector<float> vertices;
   float transform[16] = {};
   int triangleVertices = 0;
   int lineVertices = 0;
   unsigned texture = 0;
-  bool unchanged = false;
+  int vertexCount = 0;  // distinct vertices, as passed
+  bool uploadedVertices = false;
+  bool uploadedIndices = false;
 };
 
 struct Upload {
@@ -48,6 +54,11 @@ struct Log {
   unsigned depthFunc = GL_LESS;
   // By backend name, from 1 in the order made.
   std::map<unsigned, Texture> textures;
+  // What the backend's buffers hold.
+  std::vector<float> vertexBuffer;
+  std::vector<uint32_t> indexBuffer;
+  // Draws whose counts or indices reached past what the buffers held.
+  int faults = 0;
 };
 
 // GL_MAX_TEXTURE_SIZE as the backend reports it.

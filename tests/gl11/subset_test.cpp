@@ -380,59 +380,156 @@ TEST_F(GlSubset, DepthStateAndClearValuesReachTheBackendAsGlHasThem) {
   EXPECT_EQ(clears[1].depthValue, 0.5f);
 }
 
-// The backend skips the upload of a draw marked unchanged, so the mark must
-// follow every bit of the vertices, their counts and the context.
-TEST_F(GlSubset, ADrawIsMarkedUnchangedOnlyWhenItsVerticesAreTheLastDrawsBitForBit) {
-  // A clockwise quad and a counter-clockwise one: filled and outlined when
-  // the front faces are outlined, so both parts of the upload are there.
-  const float quads[2][4][3] = {
-      {{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}},
-      {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}}};
+// A quad as the program gives it: four corners of x, y, z, s, t.
+struct Quad {
+  float v[4][5];
+};
+
+// An n × n lattice of quads, each wound as the program winds its own
+// (clockwise seen from +z: a back face), the vertices that neighbours share
+// given again by each, as immediate mode gives them.
+std::vector<Quad> Lattice(int n, float z = 0.0f) {
+  std::vector<Quad> quads;
+  const int corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      Quad q;
+      for (int k = 0; k < 4; ++k) {
+        const float u = float(i + corners[k][0]) / n, w = float(j + corners[k][1]) / n;
+        const float v[5] = {u - 0.5f, w - 0.5f, z, u, w};
+        std::memcpy(q.v[k], v, sizeof v);
+      }
+      quads.push_back(q);
+    }
+  return quads;
+}
+
+Quad Reversed(const Quad& q) {
+  Quad r;
+  for (int k = 0; k < 4; ++k) std::memcpy(r.v[k], q.v[3 - k], sizeof r.v[k]);
+  return r;
+}
+
+bool FrontFacingQuad(const Quad& q) {
+  double area = 0;
+  for (int k = 0; k < 4; ++k)
+    area += double(q.v[k][0]) * q.v[(k + 1) & 3][1] - double(q.v[(k + 1) & 3][0]) * q.v[k][1];
+  return area > 0;
+}
+
+void DrawQuads(const std::vector<Quad>& quads) {
+  glBegin(GL_QUADS);
+  for (const Quad& q : quads)
+    for (const auto& v : q.v) {
+      glTexCoord2f(v[3], v[4]);
+      glVertex3f(v[0], v[1], v[2]);
+    }
+  glEnd();
+}
+
+// What GL draws of the quads (none clipped, the identity matrices): the
+// filled ones' triangles in order, then the outlined ones' edges.
+std::vector<float> Expected(const std::vector<Quad>& quads, GLenum front, GLenum back) {
+  std::vector<float> triangles, lines;
+  const auto put = [](std::vector<float>* out, const float* v) { out->insert(out->end(), v, v + 5); };
+  for (const Quad& q : quads) {
+    if ((FrontFacingQuad(q) ? front : back) == GL_FILL) {
+      for (const int k : {0, 1, 2, 0, 2, 3}) put(&triangles, q.v[k]);
+    } else {
+      for (const int k : {0, 1, 1, 2, 2, 3, 3, 0}) put(&lines, q.v[k]);
+    }
+  }
+  triangles.insert(triangles.end(), lines.begin(), lines.end());
+  return triangles;
+}
+
+bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+// The backend transforms each distinct vertex once and skips every upload
+// that its buffers already hold, so a draw must come out as the quads
+// given, bit for bit, however their vertices were shared and whichever
+// uploads were skipped, through every kind of change a program can make.
+TEST_F(GlSubset, EachDrawIsItsQuadsBitForBitWhicheverVerticesAreSharedAndUploadsSkipped) {
+  const std::vector<Quad> lattice = Lattice(3);
+  std::vector<Quad> moved = lattice;  // a shared vertex moved where all its quads give it
+  for (Quad& q : moved)
+    for (auto& v : q.v)
+      if (v[3] == 1.0f / 3 && v[4] == 1.0f / 3) v[2] = 0.25f;
+  std::vector<Quad> split = moved;  // one quad gives that vertex a depth of -0
+  split[0].v[2][2] = -0.0f;
+  split[4].v[0][2] = -0.0f;
+  std::vector<Quad> mixed = split;  // one quad turned to face the viewer
+  mixed[4] = Reversed(mixed[4]);
+  const std::vector<Quad> fewer(mixed.begin(), mixed.begin() + 5);
   struct Step {
     const char* name;
-    float z, t;  // of the first quad's first and the last quad's last vertex
-    GLenum frontMode;
-    bool newContext, unchanged;
+    const std::vector<Quad>* quads;
+    GLenum front, back;
+    bool newContext, verticesUploaded, indicesUploaded;
+    int distinct;  // vertices the backend is given; 0: not checked
   };
   const Step steps[] = {
-      {"first draw", 0.0f, 0.0f, GL_LINE, false, false},
-      {"the same again", 0.0f, 0.0f, GL_LINE, false, true},
-      {"a depth of -0", -0.0f, 0.0f, GL_LINE, false, false},
-      {"the same again", -0.0f, 0.0f, GL_LINE, false, true},
-      {"a texture coordinate", -0.0f, 0.5f, GL_LINE, false, false},
-      {"both filled: other counts", -0.0f, 0.5f, GL_FILL, false, false},
-      {"outlined again: counts as before", -0.0f, 0.5f, GL_LINE, false, false},
-      {"the same again", -0.0f, 0.5f, GL_LINE, false, true},
-      {"a new context", -0.0f, 0.5f, GL_LINE, true, false},
+      // The first draw shares nothing yet; the next ones share by value.
+      {"first draw", &lattice, GL_LINE, GL_FILL, false, true, true, 36},
+      {"the same again", &lattice, GL_LINE, GL_FILL, false, true, true, 16},
+      {"and again", &lattice, GL_LINE, GL_FILL, false, false, false, 16},
+      {"a shared vertex moved", &moved, GL_LINE, GL_FILL, false, true, false, 16},
+      {"one corner of it -0: its own slot where it differs", &split, GL_LINE, GL_FILL, false, true, true, 18},
+      {"the same again, shared anew", &split, GL_LINE, GL_FILL, false, true, true, 17},
+      {"and again", &split, GL_LINE, GL_FILL, false, false, false, 17},
+      {"all outlined", &split, GL_LINE, GL_LINE, false, false, true, 17},
+      {"one quad facing the viewer, its corners in another order", &mixed, GL_LINE, GL_FILL, false,
+       true, true, 0},
+      {"the same again, shared anew", &mixed, GL_LINE, GL_FILL, false, true, true, 0},
+      {"and again", &mixed, GL_LINE, GL_FILL, false, false, false, 0},
+      {"the first quads of it", &fewer, GL_LINE, GL_FILL, false, false, true, 0},
+      {"the whole lattice again", &lattice, GL_LINE, GL_FILL, false, true, true, 0},
+      {"a new context", &lattice, GL_LINE, GL_FILL, true, true, true, 0},
   };
-  std::vector<float> last;
   for (const Step& step : steps) {
     if (step.newContext) {
       gl11::ResetContext(640, 480);
       gl11::SetCurrent(true);
     }
-    glPolygonMode(GL_BACK, GL_FILL);
-    glPolygonMode(GL_FRONT, step.frontMode);
-    glBegin(GL_QUADS);
-    for (int q = 0; q < 2; ++q)
-      for (int i = 0; i < 4; ++i) {
-        glTexCoord2f(0.25f, q == 1 && i == 3 ? step.t : 0.0f);
-        glVertex3f(quads[q][i][0], quads[q][i][1], q == 0 && i == 0 ? step.z : quads[q][i][2]);
-      }
-    glEnd();
-    const recording_backend::Draw draw = recording_backend::log().draws.back();
-    EXPECT_EQ(draw.unchanged, step.unchanged) << step.name;
-    if (step.frontMode == GL_LINE) {
-      EXPECT_EQ(draw.triangleVertices, 6) << step.name;
-      EXPECT_EQ(draw.lineVertices, 8) << step.name;
-    }
-    // What a draw marked unchanged passes is still the last draw's, lines
-    // and all.
-    if (step.unchanged) EXPECT_EQ(draw.vertices, last) << step.name;
-    EXPECT_EQ(draw.vertices[2], step.z) << step.name;
-    EXPECT_EQ(std::signbit(draw.vertices[2]), std::signbit(step.z)) << step.name;
-    last = draw.vertices;
+    glPolygonMode(GL_FRONT, step.front);
+    glPolygonMode(GL_BACK, step.back);
+    DrawQuads(*step.quads);
+    const recording_backend::Draw& draw = recording_backend::log().draws.back();
+    EXPECT_TRUE(SameBits(draw.vertices, Expected(*step.quads, step.front, step.back))) << step.name;
+    EXPECT_EQ(draw.uploadedVertices, step.verticesUploaded) << step.name;
+    EXPECT_EQ(draw.uploadedIndices, step.indicesUploaded) << step.name;
+    if (step.distinct) EXPECT_EQ(draw.vertexCount, step.distinct) << step.name;
   }
+  EXPECT_EQ(recording_backend::log().faults, 0);
+}
+
+// A quad that clipping cuts is drawn from vertices of its own, beside the
+// shared ones, and takes them away again when it is gone.
+TEST_F(GlSubset, AClippedQuadDrawsBesideTheSharedOnesAndLeavesNoTrace) {
+  glMatrixMode(GL_PROJECTION);
+  gluPerspective(45.0, 640.0 / 480.0, 0.1, 100.0);
+  glMatrixMode(GL_MODELVIEW);
+  glTranslatef(0, 0, -5);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+  std::vector<Quad> lattice = Lattice(2);
+  std::vector<Quad> withCut = lattice;
+  // Reaches from in front of the eye to behind it: four edges, three drawn.
+  withCut.insert(withCut.begin() + 2,
+                 Quad{{{-1, -1, 0, 0, 0}, {1, -1, 0, 1, 0}, {1, -0.5f, 10, 1, 1}, {-1, -0.5f, 10, 0, 1}}});
+  for (const auto* quads : {&lattice, &lattice, &withCut, &withCut, &lattice, &lattice}) {
+    DrawQuads(*quads);
+    const recording_backend::Draw& draw = recording_backend::log().draws.back();
+    const std::vector<float> expected = Expected(lattice, GL_LINE, GL_LINE);
+    ASSERT_EQ(draw.lineVertices, quads == &lattice ? 32 : 38);
+    // The lattice's lines are the lattice's; the cut quad's come between
+    // them, where it was given.
+    std::vector<float> latticePart(draw.vertices.begin(), draw.vertices.begin() + 16 * 5);
+    latticePart.insert(latticePart.end(), draw.vertices.end() - 16 * 5, draw.vertices.end());
+    EXPECT_TRUE(SameBits(latticePart, expected));
+  }
+  EXPECT_EQ(recording_backend::log().faults, 0);
 }
 
 TEST_F(GlSubset, WhatItDoesNotImplementFailsLoudlyByName) {
