@@ -38,15 +38,15 @@ void DrawGeometry::Begin() {
   lineCount_ = 0;
 }
 
-uint32_t DrawGeometry::NewSlot(uint32_t place, const ClipVertex& v) {
+uint32_t DrawGeometry::NewSlot(uint32_t place, v128_t first, float t) {
   const uint32_t slot = slots_++;
   if (vertices_.size() < size_t(slots_) * kFloats)
     vertices_.resize(std::max(vertices_.size() * 2, size_t(slots_) * kFloats));
-  Write(vertices_.data() + size_t(slot) * kFloats, v);
-  if (firstPlace_.size() < slots_) firstPlace_.resize(slots_);
-  firstPlace_[slot] = place;
-  if (place < slotOf_.size()) slotOf_[place] = slot;
-  else slotOf_.push_back(slot);
+  float* p = vertices_.data() + size_t(slot) * kFloats;
+  wasm_v128_store(p, first);
+  p[4] = t;
+  if (place < slotOf_.size()) slotOf_[place] = slot | kFirst;
+  else slotOf_.push_back(slot | kFirst);
   vertexChanged_ = wasm_i32x4_splat(-1);
   reshare_ = true;
   return slot;
@@ -119,22 +119,21 @@ void DrawGeometry::Reshare() {
   std::vector<float> vertices;
   vertices.reserve(size_t(place_) * kFloats);
   std::vector<uint32_t> slotOf(place_);
-  std::vector<uint32_t> firstPlace;
+  uint32_t slots = 0;
   for (uint32_t place = 0; place < place_; ++place) {
-    const float* p = vertices_.data() + size_t(slotOf_[place]) * kFloats;
+    const float* p = vertices_.data() + size_t(slotOf_[place] & ~kFirst) * kFloats;
     Key key;
     std::memcpy(key.bits, p, sizeof key.bits);
-    const auto found = seen.emplace(key, static_cast<uint32_t>(firstPlace.size()));
+    const auto found = seen.emplace(key, slots);
     if (found.second) {
-      firstPlace.push_back(place);
+      ++slots;
       vertices.insert(vertices.end(), p, p + kFloats);
     }
-    slotOf[place] = found.first->second;
+    slotOf[place] = found.first->second | (found.second ? kFirst : 0);
   }
   vertices_ = std::move(vertices);
-  slots_ = static_cast<uint32_t>(firstPlace.size());
+  slots_ = slots;
   slotOf_ = std::move(slotOf);
-  firstPlace_ = std::move(firstPlace);
   reshare_ = false;
   // The backend's buffer holds the vertices in their old order.
   lastVertexCount_ = -1;

@@ -5,7 +5,8 @@
 //
 // Vertices are matched by their place in the call stream: the vertex at
 // place k was equal, in the last draw, to the vertex in slot slotOf[k]. If it
-// still is, that slot serves; the first place that uses a slot writes it.
+// still is, that slot serves; the first place that uses a slot writes it
+// (marked in slotOf by kFirst).
 // A vertex that no longer matches gets a slot of its own (the draw stays
 // exact), and after the draw the sharing is worked out again by value. A
 // program that draws the same mesh each frame, as immediate-mode programs
@@ -40,20 +41,32 @@ class DrawGeometry {
   // The backend's buffers hold nothing yet (a new context).
   void Reset() { *this = DrawGeometry{}; }
   void Begin();
-  // The index of the vertex at the next place of the call stream.
-  uint32_t Place(const ClipVertex& v);
+  // The index of the vertex at the next place of the call stream: object
+  // coordinates x, y, z, texture coordinates s, t.
+  uint32_t Place(float x, float y, float z, float s, float t);
   // A vertex with no place in the stream: one that clipping made.
   uint32_t Extra(const ClipVertex& v);
-  void Triangle(uint32_t a, uint32_t b, uint32_t c) {
-    uint32_t* p = Grow(&triangles_, &triangleCount_, 3);
-    Put(p, a);
-    Put(p + 1, b);
-    Put(p + 2, c);
+  // A convex polygon filled: the fan of its triangles, as GL splits it.
+  void Fan(const uint32_t* index, int count) {
+    uint32_t* p = Grow(&triangles_, &triangleCount_, size_t(3) * (count - 2));
+    for (int i = 1; i + 1 < count; ++i, p += 3) {
+      Put(p, index[0]);
+      Put(p + 1, index[i]);
+      Put(p + 2, index[i + 1]);
+    }
   }
-  void Line(uint32_t a, uint32_t b) {
-    uint32_t* p = Grow(&lines_, &lineCount_, 2);
-    Put(p, a);
-    Put(p + 1, b);
+  // A polygon outlined: each edge whose vertex has its edge flag, from that
+  // vertex to the next, in the polygon's own direction.
+  void Outline(const ClipVertex* v, const uint32_t* index, int count) {
+    int edges = 0;
+    for (int i = 0; i < count; ++i) edges += v[i].edge;
+    uint32_t* p = Grow(&lines_, &lineCount_, size_t(2) * edges);
+    for (int i = 0; i < count; ++i) {
+      if (!v[i].edge) continue;
+      Put(p, index[i]);
+      Put(p + 1, index[i + 1 < count ? i + 1 : 0]);
+      p += 2;
+    }
   }
   bool Empty() const { return triangleCount_ + lineCount_ == 0; }
   Draw Finish();
@@ -65,6 +78,7 @@ class DrawGeometry {
 
  private:
   static constexpr uint32_t kExtra = 0x80000000u;
+  static constexpr uint32_t kFirst = 0x80000000u;
 
   // Storage only grows, so that a frame costs no allocation, and it holds
   // the last draw's values where a new draw writes its own: each write notes
@@ -80,13 +94,12 @@ class DrawGeometry {
     indexChanged_ |= *p ^ index;
     *p = index;
   }
-  uint32_t NewSlot(uint32_t place, const ClipVertex& v);
+  uint32_t NewSlot(uint32_t place, v128_t first, float t);
   void Reshare();
 
   std::vector<float> vertices_;  // by slot, then the extras at Finish
   uint32_t slots_ = 0;
-  std::vector<uint32_t> slotOf_;     // by place, as of the last draw
-  std::vector<uint32_t> firstPlace_;  // by slot
+  std::vector<uint32_t> slotOf_;  // by place, as of the last draw
   uint32_t place_ = 0;
   bool reshare_ = false;
   std::vector<float> extras_;
@@ -105,32 +118,27 @@ class DrawGeometry {
   int lastLineIndices_ = -1;
 };
 
-// A vertex's object and texture coordinates lie side by side in ClipVertex,
-// as they do in the backend's vertex: the first four move as one vector.
-static_assert(offsetof(ClipVertex, s) == offsetof(ClipVertex, object) + 3 * sizeof(float) &&
-                  offsetof(ClipVertex, t) == offsetof(ClipVertex, s) + sizeof(float),
-              "ClipVertex: object, s and t must be adjacent");
 static_assert(backend::kFloatsPerVertex == 5, "a backend vertex is x, y, z, s, t");
 
-inline uint32_t DrawGeometry::Place(const ClipVertex& v) {
+inline uint32_t DrawGeometry::Place(float x, float y, float z, float s, float t) {
   const uint32_t place = place_++;
+  const v128_t first = wasm_f32x4_make(x, y, z, s);
   if (place < slotOf_.size()) {
-    const uint32_t slot = slotOf_[place];
+    const uint32_t entry = slotOf_[place];
+    const uint32_t slot = entry & ~kFirst;
     float* p = vertices_.data() + size_t(slot) * backend::kFloatsPerVertex;
-    const v128_t first =
-        wasm_v128_load(reinterpret_cast<const char*>(&v) + offsetof(ClipVertex, object));
-    const v128_t last = wasm_v128_load32_zero(&v.t);
+    const v128_t last = wasm_f32x4_make(t, 0, 0, 0);
     const v128_t difference = wasm_v128_or(wasm_v128_xor(first, wasm_v128_load(p)),
                                            wasm_v128_xor(last, wasm_v128_load32_zero(p + 4)));
-    if (firstPlace_[slot] == place) {
+    if (entry & kFirst) {
       vertexChanged_ = wasm_v128_or(vertexChanged_, difference);
       wasm_v128_store(p, first);
-      p[4] = v.t;
+      p[4] = t;
       return slot;
     }
     if (!wasm_v128_any_true(difference)) return slot;
   }
-  return NewSlot(place, v);
+  return NewSlot(place, first, t);
 }
 
 }  // namespace gl11

@@ -136,14 +136,9 @@ bool FrontFacing(const ClipVertex* v, int count) {
 // twice, once each way, as GL draws it: a line rasterised backwards may
 // cover other pixels.
 void EmitPolygon(const ClipVertex* v, const uint32_t* index, int count) {
-  DrawGeometry& out = g_context.geometry;
   const GLenum mode = FrontFacing(v, count) ? g_context.frontMode : g_context.backMode;
-  if (mode == GL_FILL) {
-    for (int i = 1; i + 1 < count; ++i) out.Triangle(index[0], index[i], index[i + 1]);
-  } else {
-    for (int i = 0; i < count; ++i)
-      if (v[i].edge) out.Line(index[i], index[i + 1 < count ? i + 1 : 0]);
-  }
+  if (mode == GL_FILL) g_context.geometry.Fan(index, count);
+  else g_context.geometry.Outline(v, index, count);
 }
 
 void EmitQuad() {
@@ -241,7 +236,7 @@ void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
   v.s = c.s;
   v.t = c.t;
   v.edge = true;
-  c.quadIndex[c.quadCount - 1] = c.geometry.Place(v);
+  c.quadIndex[c.quadCount - 1] = c.geometry.Place(x, y, z, c.s, c.t);
   if (c.quadCount == 4) {
     EmitQuad();
     c.quadCount = 0;
