@@ -29,15 +29,16 @@ void TextureFilters(unsigned texture, unsigned minFilter, unsigned magFilter);
 // One draw. vertices: vertexCount × kFloatsPerVertex floats, each vertex
 // taken to clip coordinates by transform (column-major). indices: the
 // triangles' (triangleIndices, three a triangle), then the lines'
-// (lineIndices, two a line), into vertices. uploadVertices, uploadIndices:
+// (lineIndices, two a line), into vertices, each an unsigned integer of
+// indexSize bytes (2 or 4). uploadVertices, uploadIndices:
 // false when they are the last draw's in this context, bit for bit, so that
 // the backend's buffers already hold them and nothing is sent (the program
 // sends the same flag again every other frame, and the same quads every
 // frame). texture 0 draws untextured (white, the current colour that is
 // never changed).
-void Draw(const float* vertices, int vertexCount, bool uploadVertices, const uint32_t* indices,
-          int triangleIndices, int lineIndices, bool uploadIndices, const float transform[16],
-          unsigned texture);
+void Draw(const float* vertices, int vertexCount, bool uploadVertices, const void* indices,
+          int indexSize, int triangleIndices, int lineIndices, bool uploadIndices,
+          const float transform[16], unsigned texture);
 
 }  // namespace backend
 }  // namespace gl11

@@ -86,14 +86,23 @@ DrawGeometry::Draw DrawGeometry::Finish() {
   // last draw and no index changed, the triangles' storage still holds that
   // draw's lines behind its triangles, and the backend's buffer holds the
   // same indices.
+  // Below 65535 vertices, as WebGL keeps 65535 for restarting a strip.
+  d.indexSize = vertexCount < 0xffff ? 2 : 4;
   d.indicesChanged = d.triangleIndices != lastTriangleIndices_ ||
-                     d.lineIndices != lastLineIndices_ || indexChanged_ || extraCount_;
+                     d.lineIndices != lastLineIndices_ || d.indexSize != lastIndexSize_ ||
+                     indexChanged_ || extraCount_;
   if (d.indicesChanged) {
     uint32_t* tail = Grow(&triangles_, &triangleCount_, lineCount_);
     std::copy_n(lines_.data(), lineCount_, tail);
     triangleCount_ -= lineCount_;
+    if (d.indexSize == 2) {
+      const size_t count = triangleCount_ + lineCount_;
+      if (shortIndices_.size() < count) shortIndices_.resize(std::max(shortIndices_.size() * 2, count));
+      std::copy_n(triangles_.data(), count, shortIndices_.data());
+    }
   }
-  d.indices = triangles_.data();
+  d.indices = d.indexSize == 2 ? static_cast<const void*>(shortIndices_.data())
+                               : static_cast<const void*>(triangles_.data());
   return d;
 }
 
@@ -101,6 +110,7 @@ void DrawGeometry::AfterDraw() {
   lastVertexCount_ = static_cast<int>(slots_ + extraCount_);
   lastTriangleIndices_ = static_cast<int>(triangleCount_);
   lastLineIndices_ = static_cast<int>(lineCount_);
+  lastIndexSize_ = slots_ + extraCount_ < 0xffff ? 2 : 4;
   vertexChanged_ = wasm_i32x4_splat(0);
   indexChanged_ = 0;
   if (reshare_) Reshare();

@@ -32,7 +32,10 @@ class DrawGeometry {
     const float* vertices;  // vertexCount × backend::kFloatsPerVertex
     int vertexCount;
     bool verticesChanged;    // from the last draw's, bit for bit
-    const uint32_t* indices;  // the triangles' indices, then the lines'
+    // The triangles' indices, then the lines', of indexSize bytes each: 2
+    // while the vertices fit, half the bytes to send and to read.
+    const void* indices;
+    int indexSize;
     int triangleIndices;
     int lineIndices;
     bool indicesChanged;
@@ -111,11 +114,13 @@ class DrawGeometry {
   std::vector<uint32_t> lines_;
   size_t lineCount_ = 0;
   uint32_t indexChanged_ = 0;
+  std::vector<uint16_t> shortIndices_;
 
   // The last draw's counts; -1 until the backend has had one.
   int lastVertexCount_ = -1;
   int lastTriangleIndices_ = -1;
   int lastLineIndices_ = -1;
+  int lastIndexSize_ = 0;
 };
 
 static_assert(backend::kFloatsPerVertex == 5, "a backend vertex is x, y, z, s, t");

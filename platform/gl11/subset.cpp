@@ -173,8 +173,8 @@ void Flush() {
     if (TextureComplete(bound)) texture = bound.backend;
   }
   const DrawGeometry::Draw d = c.geometry.Finish();
-  backend::Draw(d.vertices, d.vertexCount, d.verticesChanged, d.indices, d.triangleIndices,
-                d.lineIndices, d.indicesChanged, c.combined.m, texture);
+  backend::Draw(d.vertices, d.vertexCount, d.verticesChanged, d.indices, d.indexSize,
+                d.triangleIndices, d.lineIndices, d.indicesChanged, c.combined.m, texture);
   c.geometry.AfterDraw();
 }
 

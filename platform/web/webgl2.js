@@ -135,14 +135,15 @@ var FlagdemoWebGL = {
   },
 
   // vertices and indices are null when the buffers already hold them.
-  draw: function(vertices, indices, triangleIndices, lineIndices, transform, texture) {
+  draw: function(vertices, indices, indexSize, triangleIndices, lineIndices, transform, texture) {
     var gl = this.gl;
+    var type = indexSize == 2 ? gl.UNSIGNED_SHORT : gl.UNSIGNED_INT;
     if (vertices) gl.bufferData(gl.ARRAY_BUFFER, vertices, gl.STREAM_DRAW);
     if (indices) gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, indices, gl.STREAM_DRAW);
     gl.uniformMatrix4fv(this.transformLocation, false, transform);
     gl.uniform1i(this.texturedLocation, texture ? 1 : 0);
     gl.bindTexture(gl.TEXTURE_2D, texture ? this.textures[texture] : null);
-    if (triangleIndices) gl.drawElements(gl.TRIANGLES, triangleIndices, gl.UNSIGNED_INT, 0);
-    if (lineIndices) gl.drawElements(gl.LINES, lineIndices, gl.UNSIGNED_INT, triangleIndices * 4);
+    if (triangleIndices) gl.drawElements(gl.TRIANGLES, triangleIndices, type, 0);
+    if (lineIndices) gl.drawElements(gl.LINES, lineIndices, type, triangleIndices * indexSize);
   }
 };

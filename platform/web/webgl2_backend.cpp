@@ -26,10 +26,13 @@ EM_JS(void, flagdemo_webgl_texture_image, (unsigned id, int width, int height, c
 EM_JS(void, flagdemo_webgl_texture_filters, (unsigned id, unsigned minFilter, unsigned magFilter), {
   FlagdemoWebGL.textureFilters(id, minFilter, magFilter);
 });
-EM_JS(void, flagdemo_webgl_draw, (const float* vertices, int floats, const uint32_t* indices, int triangleIndices, int lineIndices, const float* transform, unsigned texture), {
+EM_JS(void, flagdemo_webgl_draw, (const float* vertices, int floats, const void* indices, int indexSize, int triangleIndices, int lineIndices, const float* transform, unsigned texture), {
+  var count = triangleIndices + lineIndices;
   FlagdemoWebGL.draw(vertices ? HEAPF32.subarray(vertices >> 2, (vertices >> 2) + floats) : null,
-                     indices ? HEAPU32.subarray(indices >> 2, (indices >> 2) + triangleIndices + lineIndices) : null,
-                     triangleIndices, lineIndices, HEAPF32.subarray(transform >> 2, (transform >> 2) + 16), texture);
+                     !indices ? null : indexSize == 2 ? HEAPU16.subarray(indices >> 1, (indices >> 1) + count)
+                                                      : HEAPU32.subarray(indices >> 2, (indices >> 2) + count),
+                     indexSize, triangleIndices, lineIndices,
+                     HEAPF32.subarray(transform >> 2, (transform >> 2) + 16), texture);
 });
 // clang-format on
 
@@ -49,12 +52,12 @@ void TextureImage(unsigned texture, int width, int height, const uint8_t* pixels
 void TextureFilters(unsigned texture, unsigned minFilter, unsigned magFilter) {
   flagdemo_webgl_texture_filters(texture, minFilter, magFilter);
 }
-void Draw(const float* vertices, int vertexCount, bool uploadVertices, const uint32_t* indices,
-          int triangleIndices, int lineIndices, bool uploadIndices, const float transform[16],
-          unsigned texture) {
+void Draw(const float* vertices, int vertexCount, bool uploadVertices, const void* indices,
+          int indexSize, int triangleIndices, int lineIndices, bool uploadIndices,
+          const float transform[16], unsigned texture) {
   flagdemo_webgl_draw(uploadVertices ? vertices : nullptr, vertexCount * kFloatsPerVertex,
-                      uploadIndices ? indices : nullptr, triangleIndices, lineIndices, transform,
-                      texture);
+                      uploadIndices ? indices : nullptr, indexSize, triangleIndices, lineIndices,
+                      transform, texture);
 }
 
 }  // namespace backend

@@ -58,18 +58,28 @@ void TextureFilters(unsigned texture, unsigned minFilter, unsigned magFilter) {
   log().textures.at(texture) = recording_backend::Texture{minFilter, magFilter};
 }
 
-void Draw(const float* vertices, int vertexCount, bool uploadVertices, const uint32_t* indices,
-          int triangleIndices, int lineIndices, bool uploadIndices, const float transform[16],
-          unsigned texture) {
+void Draw(const float* vertices, int vertexCount, bool uploadVertices, const void* indices,
+          int indexSize, int triangleIndices, int lineIndices, bool uploadIndices,
+          const float transform[16], unsigned texture) {
   auto& l = log();
   if (uploadVertices) l.vertexBuffer.assign(vertices, vertices + vertexCount * kFloatsPerVertex);
-  if (uploadIndices) l.indexBuffer.assign(indices, indices + triangleIndices + lineIndices);
+  if (uploadIndices) {
+    const int count = triangleIndices + lineIndices;
+    l.indexBuffer.clear();
+    for (int i = 0; i < count; ++i)
+      l.indexBuffer.push_back(indexSize == 2 ? static_cast<const uint16_t*>(indices)[i]
+                                             : static_cast<const uint32_t*>(indices)[i]);
+    l.indexSize = indexSize;
+  }
+  // The buffer's indices are read as what they were sent as.
+  if (indexSize != l.indexSize) ++l.faults;
   recording_backend::Draw d;
   for (int i = 0; i < 16; ++i) d.transform[i] = transform[i];
   d.triangleVertices = triangleIndices;
   d.lineVertices = lineIndices;
   d.texture = texture;
   d.vertexCount = vertexCount;
+  d.indexSize = indexSize;
   d.uploadedVertices = uploadVertices;
   d.uploadedIndices = uploadIndices;
   const size_t held = l.vertexBuffer.size() / kFloatsPerVertex;

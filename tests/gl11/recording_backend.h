@@ -22,6 +22,7 @@ struct Draw {
   int lineVertices = 0;
   unsigned texture = 0;
   int vertexCount = 0;  // distinct vertices, as passed
+  int indexSize = 0;
   bool uploadedVertices = false;
   bool uploadedIndices = false;
 };
@@ -57,6 +58,7 @@ struct Log {
   // What the backend's buffers hold.
   std::vector<float> vertexBuffer;
   std::vector<uint32_t> indexBuffer;
+  int indexSize = 0;
   // Draws whose counts or indices reached past what the buffers held.
   int faults = 0;
 };

@@ -505,6 +505,32 @@ TEST_F(GlSubset, EachDrawIsItsQuadsBitForBitWhicheverVerticesAreSharedAndUploads
   EXPECT_EQ(recording_backend::log().faults, 0);
 }
 
+// Two-byte indices reach 65,534 vertices (WebGL keeps 65,535 to restart
+// strips); a draw of more vertices sends four-byte ones, and a draw that
+// goes back below sends its indices again as two-byte ones.
+TEST_F(GlSubset, ADrawOfMoreVerticesThanTwoByteIndicesReachTakesFourByteOnes) {
+  const std::vector<Quad> small = Lattice(2);
+  // 130 × 130 = 16,900 distinct vertices, 66,564 as given.
+  const std::vector<Quad> large = Lattice(129, 0.5f);
+  for (const auto* quads : {&small, &small, &large, &large, &large, &small, &small}) {
+    DrawQuads(*quads);
+    const recording_backend::Draw& draw = recording_backend::log().draws.back();
+    ASSERT_TRUE(SameBits(draw.vertices, Expected(*quads, GL_FILL, GL_FILL)));
+  }
+  const auto& draws = recording_backend::log().draws;
+  // The large lattice's first draw shares only what the small one's places
+  // did; shared by value, it fits two-byte indices again.
+  const int sizes[] = {2, 2, 4, 2, 2, 2, 2};
+  const bool indicesSent[] = {true, true, true, true, false, true, true};
+  for (size_t i = 0; i < draws.size(); ++i) {
+    EXPECT_EQ(draws[i].indexSize, sizes[i]) << "draw " << i;
+    EXPECT_EQ(draws[i].uploadedIndices, indicesSent[i]) << "draw " << i;
+  }
+  EXPECT_GT(draws[2].vertexCount, 65535);
+  EXPECT_EQ(draws[3].vertexCount, 130 * 130);
+  EXPECT_EQ(recording_backend::log().faults, 0);
+}
+
 // A quad that clipping cuts is drawn from vertices of its own, beside the
 // shared ones, and takes them away again when it is gone.
 TEST_F(GlSubset, AClippedQuadDrawsBesideTheSharedOnesAndLeavesNoTrace) {
