@@ -14,6 +14,15 @@ var FlagdemoWebGL = {
   textures: [null],
   texturedLocation: null,
   transformLocation: null,
+  // What the context has, so that a frame sends only what changes: the
+  // clear values, the texture bound, the textured uniform's value, the
+  // buffers' sizes.
+  clearRgba: [0, 0, 0, 0],
+  clearDepthValue: 1,
+  boundTexture: null,
+  textured: -1,
+  vertexBytes: 0,
+  indexBytes: 0,
 
   // Called by wglCreateContext. The pixel format asks for a depth buffer
   // and double buffering; alpha is not shown, so the canvas is opaque.
@@ -77,6 +86,12 @@ var FlagdemoWebGL = {
     gl.viewport(0, 0, gl.drawingBufferWidth, gl.drawingBufferHeight);
     this.gl = gl;
     this.textures = [null];
+    this.clearRgba = [0, 0, 0, 0];
+    this.clearDepthValue = 1;
+    this.boundTexture = null;
+    this.textured = -1;
+    this.vertexBytes = 0;
+    this.indexBytes = 0;
     return true;
   },
 
@@ -96,12 +111,19 @@ var FlagdemoWebGL = {
   clear: function(color, depth, rgba, clearDepth) {
     var gl = this.gl;
     var mask = 0;
+    var last = this.clearRgba;
     if (color) {
-      gl.clearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+      if (rgba[0] !== last[0] || rgba[1] !== last[1] || rgba[2] !== last[2] || rgba[3] !== last[3]) {
+        gl.clearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+        this.clearRgba = [rgba[0], rgba[1], rgba[2], rgba[3]];
+      }
       mask |= gl.COLOR_BUFFER_BIT;
     }
     if (depth) {
-      gl.clearDepth(clearDepth);
+      if (clearDepth !== this.clearDepthValue) {
+        gl.clearDepth(clearDepth);
+        this.clearDepthValue = clearDepth;
+      }
       mask |= gl.DEPTH_BUFFER_BIT;
     }
     gl.clear(mask);
@@ -121,28 +143,50 @@ var FlagdemoWebGL = {
     return this.textures.length - 1;
   },
 
+  bind: function(texture) {
+    if (texture === this.boundTexture) return;
+    this.gl.bindTexture(this.gl.TEXTURE_2D, texture);
+    this.boundTexture = texture;
+  },
+
   textureImage: function(id, width, height, pixels) {
     var gl = this.gl;
-    gl.bindTexture(gl.TEXTURE_2D, this.textures[id]);
+    this.bind(this.textures[id]);
     gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGB8, width, height, 0, gl.RGB, gl.UNSIGNED_BYTE, pixels);
   },
 
   textureFilters: function(id, minFilter, magFilter) {
     var gl = this.gl;
-    gl.bindTexture(gl.TEXTURE_2D, this.textures[id]);
+    this.bind(this.textures[id]);
     gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, minFilter);
     gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, magFilter);
+  },
+
+  // A buffer's storage is made anew only when the data outgrows it; else
+  // the data goes into the storage it has, which costs ANGLE no allocation.
+  upload: function(target, data, sizeName) {
+    var gl = this.gl;
+    if (data.byteLength > this[sizeName]) {
+      gl.bufferData(target, data, gl.DYNAMIC_DRAW);
+      this[sizeName] = data.byteLength;
+    } else {
+      gl.bufferSubData(target, 0, data);
+    }
   },
 
   // vertices and indices are null when the buffers already hold them.
   draw: function(vertices, indices, indexSize, triangleIndices, lineIndices, transform, texture) {
     var gl = this.gl;
     var type = indexSize == 2 ? gl.UNSIGNED_SHORT : gl.UNSIGNED_INT;
-    if (vertices) gl.bufferData(gl.ARRAY_BUFFER, vertices, gl.STREAM_DRAW);
-    if (indices) gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, indices, gl.STREAM_DRAW);
+    if (vertices) this.upload(gl.ARRAY_BUFFER, vertices, 'vertexBytes');
+    if (indices) this.upload(gl.ELEMENT_ARRAY_BUFFER, indices, 'indexBytes');
     gl.uniformMatrix4fv(this.transformLocation, false, transform);
-    gl.uniform1i(this.texturedLocation, texture ? 1 : 0);
-    gl.bindTexture(gl.TEXTURE_2D, texture ? this.textures[texture] : null);
+    var textured = texture ? 1 : 0;
+    if (textured !== this.textured) {
+      gl.uniform1i(this.texturedLocation, textured);
+      this.textured = textured;
+    }
+    this.bind(texture ? this.textures[texture] : null);
     if (triangleIndices) gl.drawElements(gl.TRIANGLES, triangleIndices, type, 0);
     if (lineIndices) gl.drawElements(gl.LINES, lineIndices, type, triangleIndices * indexSize);
   }
