@@ -1,12 +1,21 @@
 """The web build's frame rate beside the limit, in headless chromium: the
-program's page and reference.html, the same flag straight on WebGL 2, in
-alternating runs, both paced on message-channel turns (a headless browser's
-animation frames would cap both alike) and both finishing each frame on the
-GPU before the next, by reading a pixel (or the page would only measure how
-fast it queues commands). Also the time each page runs per frame before that
-wait: for the program, its loop, the scene and the GL layer.
+program's page and reference.html, the least a WebGL 2 page can do to draw
+the same pictures, in alternating runs, all paced on message-channel turns
+(a headless browser's animation frames would cap them alike) and all
+finishing each frame on the GPU before the next, by reading a pixel (or a
+page would only measure how fast it queues commands). Also the time each
+page runs per frame before that wait: for the program, its loop, the scene
+and the GL layer.
+
+The bound is against reference.html, which outlines the far side with the
+lattice's distinct edges. Beside it, reference.html?edges=each outlines each
+quad as GL does, each shared edge once each way, as the program's outlines
+need (docs/performance.md).
 
     python3 bench/web/frame_rate.py <build/web/bin> [rounds] [seconds]
+
+The reference reads the program's picture from the build, beside bin/
+(page-data/Data/quall.bmp), as the page has it inside flagdemo.data.
 """
 import os
 import shutil
@@ -64,6 +73,9 @@ PROGRAM_SETTINGS = r"""
 """
 
 PAGE_FILES = ['flagdemo.html', 'flagdemo.js', 'flagdemo.wasm', 'flagdemo.data']
+TEXTURE = os.path.join('..', 'page-data', 'Data', 'quall.bmp')
+# The share of reference.html's frame rate that the program's page must reach.
+BOUND = 0.95
 
 
 def measure(browser, url, setup, seconds):
@@ -85,7 +97,15 @@ def main(argv):
         print('frame_rate.py: rounds and seconds must be positive', file=sys.stderr)
         return 2
 
-    results = {'program': [], 'reference': []}
+    texture = os.path.join(bin_dir, TEXTURE)
+    if not os.path.isfile(texture):
+        print(f'frame_rate.py: no {texture}: build the web preset first', file=sys.stderr)
+        return 2
+
+    pages = [('program', 'flagdemo.html'), ('reference', 'reference.html'),
+             ("each quad's edges", 'reference.html?edges=each')]
+    results = {name: [] for name, _ in pages}
+    load_before = os.getloadavg()
     with tempfile.TemporaryDirectory(prefix='flagdemo-bench-') as root:
         for name in PAGE_FILES:
             shutil.copyfile(os.path.join(bin_dir, name), os.path.join(root, name))
@@ -93,34 +113,38 @@ def main(argv):
         # longer holds loose: the build writes it beside the folder.
         shutil.copytree(os.path.join(bin_dir, '..', 'page-data', 'Data'), os.path.join(root, 'Data'))
         shutil.copyfile(os.path.join(here, 'reference.html'), os.path.join(root, 'reference.html'))
+        os.mkdir(os.path.join(root, 'Data'))
+        shutil.copyfile(texture, os.path.join(root, 'Data', 'quall.bmp'))
         server = start_server(root)
         try:
             with Browser() as browser:
                 window = call(INSTALL_WINDOW, seconds)
                 for round_number in range(1, rounds + 1):
-                    p = measure(browser, server.url + 'flagdemo.html', window + PROGRAM_SETTINGS,
-                                seconds)
-                    r = measure(browser, server.url + 'reference.html', window, seconds)
-                    results['program'].append(p)
-                    results['reference'].append(r)
-                    print(f"round {round_number}: program {p['fps']:.1f} fps "
-                          f"({p['busyMs']:.3f} ms busy a frame), "
-                          f"reference {r['fps']:.1f} fps ({r['busyMs']:.3f} ms)", flush=True)
+                    line = []
+                    for name, path in pages:
+                        setup = window + (PROGRAM_SETTINGS if name == 'program' else '')
+                        result = measure(browser, server.url + path, setup, seconds)
+                        results[name].append(result)
+                        line.append(f"{name} {result['fps']:.1f} fps ({result['busyMs']:.3f} ms busy)")
+                    print(f"round {round_number}: " + ', '.join(line), flush=True)
         finally:
             server.shut_down()
 
-    def mean(kind, key):
-        return statistics.fmean(x[key] for x in results[kind])
-
-    # Each round's ratio of a program run to the reference run beside it;
+    for name, _ in pages:
+        fps = statistics.fmean(x['fps'] for x in results[name])
+        busy = statistics.fmean(x['busyMs'] for x in results[name])
+        print(f"{name + ':':19}{fps:.1f} frames a second (mean), {busy:.3f} ms busy a frame")
+    # Each round's ratio of the program's run to the reference's beside it;
     # the median is the figure, as other work on the machine slows single runs.
-    ratios = sorted(p['fps'] / r['fps'] for p, r in zip(results['program'], results['reference']))
-    print(f"program:   {mean('program', 'fps'):.1f} frames a second, "
-          f"{mean('program', 'busyMs'):.3f} ms busy a frame")
-    print(f"reference: {mean('reference', 'fps'):.1f} frames a second, "
-          f"{mean('reference', 'busyMs'):.3f} ms busy a frame")
-    print(f"ratio:     median {statistics.median(ratios):.3f} of "
-          f"{', '.join(f'{r:.3f}' for r in ratios)} (goal: at least 0.95)")
+    for name, _ in pages[1:]:
+        ratios = sorted(p['fps'] / r['fps'] for p, r in zip(results['program'], results[name]))
+        median = statistics.median(ratios)
+        verdict = f"bound: at least {BOUND}; {'within' if median >= BOUND else 'below'} it"
+        print(f"ratio to {name}: median {median:.3f} of {', '.join(f'{r:.3f}' for r in ratios)}"
+              + (f" ({verdict})" if name == 'reference' else ''))
+    # The machine's load beside the figures: other work moves every page.
+    print('load:', ', '.join(f'{x:.2f}' for x in load_before), 'before;',
+          ', '.join(f'{x:.2f}' for x in os.getloadavg()), 'after (1, 5, 15 minutes)')
     return 0
 
 
