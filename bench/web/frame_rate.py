@@ -109,9 +109,6 @@ def main(argv):
     with tempfile.TemporaryDirectory(prefix='flagdemo-bench-') as root:
         for name in PAGE_FILES:
             shutil.copyfile(os.path.join(bin_dir, name), os.path.join(root, name))
-        # The reference draws the same picture, which the page's folder no
-        # longer holds loose: the build writes it beside the folder.
-        shutil.copytree(os.path.join(bin_dir, '..', 'page-data', 'Data'), os.path.join(root, 'Data'))
         shutil.copyfile(os.path.join(here, 'reference.html'), os.path.join(root, 'reference.html'))
         os.mkdir(os.path.join(root, 'Data'))
         shutil.copyfile(texture, os.path.join(root, 'Data', 'quall.bmp'))
