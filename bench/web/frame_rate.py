@@ -1,6 +1,6 @@
 """The web build's frame rate beside the limit, in headless chromium: the
 program's page and reference.html, the least a WebGL 2 page can do to draw
-the same pictures, in alternating runs, all paced on message-channel turns
+the flag, in alternating runs, all paced on message-channel turns
 (a headless browser's animation frames would cap them alike) and all
 finishing each frame on the GPU before the next, by reading a pixel (or a
 page would only measure how fast it queues commands). Also the time each
