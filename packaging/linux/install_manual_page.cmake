@@ -16,7 +16,14 @@ flagdemo_roff_path(FLAGDEMO_MANUAL_PROGRAM "${CMAKE_INSTALL_PREFIX}/${FLAGDEMO_I
 flagdemo_roff_path(FLAGDEMO_MANUAL_DATA_DIR "${CMAKE_INSTALL_PREFIX}/${FLAGDEMO_INSTALL_DATADIR}/flagdemo")
 flagdemo_roff_path(FLAGDEMO_MANUAL_DOC_DIR "${CMAKE_INSTALL_PREFIX}/${FLAGDEMO_INSTALL_DOCDIR}")
 
-set(page "${FLAGDEMO_MANUAL_OUTPUT_DIR}/flagdemo.6")
+# Installs from one build tree can run at once (a tarball, a .deb and a
+# plain install, each for its own prefix), so each writes its page in a
+# folder of its own: a shared one would let one install rename its page over
+# another's, or pack a page that names the other's paths.
+string(RANDOM LENGTH 16 scratch)
+set(scratch "${FLAGDEMO_MANUAL_OUTPUT_DIR}/${scratch}")
+set(page "${scratch}/flagdemo.6")
 configure_file("${FLAGDEMO_MANUAL_TEMPLATE}" "${page}" @ONLY)
 execute_process(COMMAND "${GZIP_EXECUTABLE}" -9nkf "${page}" COMMAND_ERROR_IS_FATAL ANY)
 file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${FLAGDEMO_INSTALL_MANDIR}/man6" TYPE FILE FILES "${page}.gz")
+file(REMOVE_RECURSE "${scratch}")

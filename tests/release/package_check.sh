@@ -81,7 +81,20 @@ if [ "$kind" = installed ]; then
   # A prefix with a space, and the program started from bin/, where there
   # is no Data/: the launcher must quote its paths and change folder itself.
   prefix="$work/a prefix"
+  # Installs from one tree can run at once (the tarball and the .deb are
+  # packed from this tree beside this test), so others into prefixes of
+  # their own run beside this one, and each must end with its own files.
+  others=()
+  for i in 1 2 3 4 5 6; do
+    cmake --install "$tree" --prefix "$work/beside $i" >"$work/beside-$i.log" 2>&1 &
+    others+=($!)
+  done
   cmake --install "$tree" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install failed"; }
+  for i in "${!others[@]}"; do
+    wait "${others[$i]}" || { cat "$work/beside-$((i + 1)).log"; fail "cmake --install beside another failed"; }
+    zcat "$work/beside $((i + 1))/share/man/man6/flagdemo.6.gz" | grep -qF "beside $((i + 1))/share/flagdemo" \
+      || fail "the manual page installed beside another names the other's files"
+  done
   icons=(share/icons share/icons/hicolor)
   for size in 16 24 32 48 64 128 256; do
     icons+=("share/icons/hicolor/${size}x$size" "share/icons/hicolor/${size}x$size/apps"
