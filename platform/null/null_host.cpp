@@ -102,15 +102,15 @@ namespace host {
 
 using nullhost::state;
 
-Surface* MakeSurface(const SurfaceSpec& spec) {
+Surface* MakeSurface(const SurfaceRequest& request) {
   if (state().script.makeSurfaceFails) return nullptr;
   auto surface = std::make_unique<Surface>();
-  surface->state.title = spec.title;
-  surface->state.x = spec.x;
-  surface->state.y = spec.y;
-  surface->state.width = spec.width;
-  surface->state.height = spec.height;
-  surface->state.borderless = spec.borderless;
+  surface->state.title = request.title;
+  surface->state.x = request.x;
+  surface->state.y = request.y;
+  surface->state.width = request.width;
+  surface->state.height = request.height;
+  surface->state.borderless = request.borderless;
   state().surfaces.push_back(std::move(surface));
   return state().surfaces.back().get();
 }

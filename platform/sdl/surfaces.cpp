@@ -145,15 +145,15 @@ namespace host {
 
 using namespace sdlhost;
 
-Surface* MakeSurface(const SurfaceSpec& spec) {
+Surface* MakeSurface(const SurfaceRequest& request) {
   if (!EnsureVideo()) return nullptr;
   auto surface = std::make_unique<Surface>();
-  surface->title = spec.title;
-  surface->x = spec.x;
-  surface->y = spec.y;
-  surface->width = spec.width;
-  surface->height = spec.height;
-  surface->borderless = spec.borderless;
+  surface->title = request.title;
+  surface->x = request.x;
+  surface->y = request.y;
+  surface->width = request.width;
+  surface->height = request.height;
+  surface->borderless = request.borderless;
   g_surfaces.push_back(std::move(surface));
   return g_surfaces.back().get();
 }

@@ -16,12 +16,12 @@ const Limits kLimits = [] {
   return limits;
 }();
 
-Surface* MakeSurface(const SurfaceSpec& spec) {
+Surface* MakeSurface(const SurfaceRequest& request) {
   // The window has its size and title before WM_CREATE reaches it, as on
   // Windows.
-  webhost::page::SetCanvas(spec.width, spec.height, false);
-  webhost::page::SetTitle(spec.title);
-  return new Surface{spec.width, spec.height};
+  webhost::page::SetCanvas(request.width, request.height, false);
+  webhost::page::SetTitle(request.title);
+  return new Surface{request.width, request.height};
 }
 
 bool ShowSurface(Surface* surface, bool visible) {

@@ -38,7 +38,8 @@ extern const Limits kLimits;
 
 // ---- Surfaces ------------------------------------------------------------
 
-struct SurfaceSpec {
+// What CreateWindowExA asks of the surface beneath its window.
+struct SurfaceRequest {
   const char* title;  // never null
   int x, y;
   int width, height;  // the client area, at least 1 × 1
@@ -50,7 +51,7 @@ struct SurfaceSpec {
 // has nowhere to put one (no display): the program then reports that it
 // has no window. A host may make the real thing later, when it is first
 // shown or given a pixel format.
-Surface* MakeSurface(const SurfaceSpec& spec);
+Surface* MakeSurface(const SurfaceRequest& request);
 
 // Shows (raised, above the others) or hides it. False when the host failed
 // to show it; hiding always succeeds.

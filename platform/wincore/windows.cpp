@@ -38,9 +38,9 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName,
       Unsupported("CreateWindowExA", "second window");
     if (!ClassRegistered(className)) return nullptr;
     // Without a display there is no window to make, and the program says so.
-    const host::SurfaceSpec spec{windowName ? windowName : "", x, y, width, height,
-                                 (style & WS_POPUP) != 0};
-    host::Surface* surface = host::MakeSurface(spec);
+    const host::SurfaceRequest request{windowName ? windowName : "", x, y, width, height,
+                                       (style & WS_POPUP) != 0};
+    host::Surface* surface = host::MakeSurface(request);
     if (!surface) return nullptr;
     TeardownAtExit();
     HWND window = CreateWindowEx(exStyle, className, windowName, style, x, y, width, height,

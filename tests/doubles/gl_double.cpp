@@ -30,7 +30,7 @@ State& state() {
 
 void Violation(const std::string& what) { state().violations.push_back(what); }
 
-// Rules shared by every call; the function-specific ones follow in the
+// Rules shared by every call; the rules of single functions follow in the
 // definitions below.
 void Check(const char* name) {
   State& s = state();
