@@ -87,7 +87,18 @@ def find_program(variable, names):
                        f'run scripts/install-deps, or set {variable}')
 
 
-class Browser:
+class BrowserBase:
+    """What every browser gives its users: `with` closes it, whatever the
+    test did."""
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+class Browser(BrowserBase):
     """One headless chromium, with its own profile, and one tab open at a time
     on top of a blank one that keeps the session alive. extra_flags go on
     its command line."""
@@ -132,12 +143,6 @@ class Browser:
             self.driver.quit()
         finally:
             shutil.rmtree(self.profile, ignore_errors=True)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
 
     def open_page(self, url, setup=None, viewport=VIEWPORT, touch=False):
         """A new tab at the page's size (a touch screen's when touch is true),

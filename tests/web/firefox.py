@@ -19,7 +19,7 @@ import time
 
 import websocket
 
-from browser import VIEWPORT, BrowserError, KEYS, PageBase, find_program
+from browser import VIEWPORT, BrowserBase, BrowserError, KEYS, PageBase, find_program
 
 # Where the tests would otherwise wait on Firefox's own pace or on the
 # network it does not have. Full screen is entered at once, and still only
@@ -36,7 +36,7 @@ START_LIMIT = 30
 COMMAND_LIMIT = 60
 
 
-class Firefox:
+class Firefox(BrowserBase):
     """One headless Firefox with its own profile, and one tab at a time."""
 
     name = 'firefox'
@@ -138,12 +138,6 @@ class Firefox:
                 self.process.kill()
                 self.process.wait()
             shutil.rmtree(self.profile, ignore_errors=True)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
 
     def open_page(self, url, setup=None, viewport=VIEWPORT, touch=False):
         context = self.command('browsingContext.create', {'type': 'tab'})['context']
