@@ -5,8 +5,7 @@
 // wincore implements the subset once (platform/wincore), over the host
 // beneath it (platform/sdl, platform/web or platform/null); GL is the
 // system's natively and the GL 1.1 subset (platform/gl11) in the browser.
-// The unit tests record the Win32 calls over the null host and link a
-// recording GL (tests/doubles).
+// Any program written against this header links any of them.
 #pragma once
 
 #ifdef _WIN32

@@ -1,6 +1,6 @@
 // What the GL 1.1 subset asks of the rasteriser beneath it. The page's
 // WebGL 2 implements it (platform/web/webgl2_backend.cpp over webgl2.js);
-// the subset's tests record it (tests/gl11/recording_backend.cpp).
+// any other rasteriser fills in the same functions.
 // Everything here works on the context that wglMakeCurrent made current.
 #pragma once
 

@@ -409,7 +409,7 @@ void Record(const char* name, const Args& a) {
 // The entry points, one for each function of the list and no other.
 extern "C" {
 
-// The arguments are gathered only while a test records: the program makes
+// The arguments are gathered only while recording: the program makes
 // 15,499 calls a frame.
 #define GL_FUNCTION(name, params, args)                                   \
   void APIENTRY name params {                                             \

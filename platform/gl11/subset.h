@@ -1,6 +1,6 @@
 // OpenGL 1.1 and GLU over a rasteriser (backend.h): exactly the functions in
 // the program's GL list (platform/gl_functions.inc), with GL's semantics,
-// and nothing else. What the WGL layer above it and the tests see of it.
+// and nothing else. What the WGL layer above it sees of it.
 #pragma once
 
 #include <string>
@@ -13,8 +13,8 @@ void ResetContext(int drawableWidth, int drawableHeight);
 // GL calls do nothing while no context is current, as on Windows.
 void SetCurrent(bool current);
 
-// Test hook: while on, every call is appended to the transcript, one line
-// each (gl_transcript.h).
+// While on, every call is appended to the transcript, one line each
+// (gl_transcript.h): the program's GL calls as it made them.
 void SetRecording(bool on);
 const std::string& Transcript();
 
@@ -23,8 +23,8 @@ const std::string& Transcript();
 namespace gl11 {
 
 // A call or argument the subset does not implement ends the process with
-// "gl layer: <function>: unsupported <what>" on stderr. Tests may set a
-// handler that is called with that text first (and throws).
+// "gl layer: <function>: unsupported <what>" on stderr. A handler, when
+// set, is called with that text first; it may throw instead of returning.
 using FailureHandler = void (*)(const std::string& message);
 void SetFailureHandler(FailureHandler handler);
 

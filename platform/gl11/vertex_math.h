@@ -1,7 +1,7 @@
 // The arithmetic of OpenGL 1.1's vertex pipeline, in GL's own definitions:
 // matrices as glRotatef and gluPerspective define them, clipping and the
-// facing of a polygon. Pure functions, so that tests can hold them to the
-// definitions without a browser.
+// facing of a polygon. Pure functions, apart from the state machine
+// (subset.cpp) and from any browser.
 #pragma once
 
 #include <wasm_simd128.h>

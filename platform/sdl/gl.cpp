@@ -1,48 +1,7 @@
 // Pixel formats, GL contexts and presenting over SDL's GL calls.
 #include <cstdio>
-#include <vector>
 
-#include "platform/sdl/frame_hook.h"
 #include "platform/sdl/sdl_host.h"
-#include "platform/wincore/wincore.h"
-
-namespace sdlhost {
-namespace {
-
-FrameObserver g_observer = nullptr;
-void* g_observerContext = nullptr;
-FramePixels g_observerPixels = FramePixels::Read;
-int g_frameNumber = 0;
-std::vector<unsigned char> g_framePixels;
-
-// True when the observer asks the run to end.
-bool ObserveFrame(host::Surface* surface) {
-  ++g_frameNumber;
-  if (!g_observer) return false;
-  int width = 0, height = 0;
-  SDL_GL_GetDrawableSize(surface->sdl, &width, &height);
-  if (g_observerPixels == FramePixels::Skip)
-    return g_observer(g_frameNumber, width, height, nullptr, g_observerContext);
-  g_framePixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-  GLint packAlignment = 4;
-  glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, g_framePixels.data());
-  glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
-  return g_observer(g_frameNumber, width, height, g_framePixels.data(), g_observerContext);
-}
-
-}  // namespace
-
-void SetFrameObserver(FrameObserver observer, void* context, FramePixels pixels) {
-  g_observer = observer;
-  g_observerContext = context;
-  g_observerPixels = pixels;
-}
-
-void ResetFrameCount() { g_frameNumber = 0; }
-
-}  // namespace sdlhost
 
 namespace host {
 
@@ -91,7 +50,6 @@ void DeleteContext(Context* context) {
 
 bool Present(Surface* surface) {
   if (!surface->hasGl) return false;
-  if (ObserveFrame(surface)) wincore::OnClose(surface);
   SDL_GL_SwapWindow(surface->sdl);
   return true;
 }

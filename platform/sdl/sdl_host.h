@@ -1,6 +1,6 @@
 // The SDL2 host's own records: SDL's video, and behind each surface the
-// SDL window, made when it is first needed. Internal to platform/sdl, and
-// for the tests that look at the SDL window itself.
+// SDL window, made when it is first needed. Shared by platform/sdl's files;
+// nothing of wincore's but host.h is known here.
 #pragma once
 
 #include <SDL.h>
@@ -49,12 +49,6 @@ wincore::KeyEvent KeyEventFromSdl(const SDL_KeyboardEvent& event);
 
 // The surface of a full-screen switch is gone, and the mode with it.
 void ForgetFullscreen(const host::Surface* surface);
-void ResetFrameCount();
 void RemoveSignalHandlers();
-
-// The SDL window behind a window of the program, or null.
-SDL_Window* SdlWindowOf(HWND window);
-// Whether the surface is still the host's (it is only compared).
-bool SurfaceLive(const host::Surface* surface);
 
 }  // namespace sdlhost

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/sdl/sdl_host.h"
-#include "platform/wincore/wincore.h"
 
 namespace host {
 
@@ -128,17 +127,6 @@ host::Surface* SurfaceForSdl(Uint32 sdlWindowId) {
   return nullptr;
 }
 
-SDL_Window* SdlWindowOf(HWND window) {
-  const wincore::Window* w = wincore::Find(window);
-  return w && w->surface ? w->surface->sdl : nullptr;
-}
-
-bool SurfaceLive(const host::Surface* surface) {
-  for (auto& s : g_surfaces)
-    if (s.get() == surface) return true;
-  return false;
-}
-
 }  // namespace sdlhost
 
 namespace host {
@@ -194,7 +182,6 @@ void ShowMessageBox(const char* caption, const char* text) {
 
 void Finish() {
   RemoveSignalHandlers();
-  ResetFrameCount();
   if (SDL_WasInit(0)) SDL_Quit();
 }
 

@@ -36,6 +36,10 @@ EMSCRIPTEN_KEEPALIVE int flagdemo_key_event(int down, int repeat, int shift, int
   return wincore::OnKey(nullptr, webhost::KeyEventFromDom(event)) ? 1 : 0;
 }
 
+// The page asks for the window to be closed, as a window manager's close
+// button does: WM_CLOSE is posted, and the program decides.
+EMSCRIPTEN_KEEPALIVE void flagdemo_close_window() { wincore::OnClose(webhost::TheSurface()); }
+
 }  // extern "C"
 
 namespace host {

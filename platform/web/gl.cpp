@@ -4,12 +4,12 @@
 #include "platform/gl11/subset.h"
 #include "platform/web/page.h"
 #include "platform/web/web_host.h"
-#include "platform/wincore/wincore.h"
 
 namespace {
 
 int g_frameNumber = 0;
-// Frames whose GL calls a test asked for; the calls of set-up come first.
+// Frames whose GL calls the page asked for, as text; the calls of set-up
+// come first.
 int g_recordFrames = -1;
 
 void StartRecordingIfAsked() {
@@ -52,10 +52,9 @@ void DeleteContext(Context* context) {
   delete context;
 }
 
-bool Present(Surface* surface) {
+bool Present(Surface*) {
   const int frame = ++g_frameNumber;
   EndRecordingAfter(frame);
-  if (page::ObserveFrame(frame)) wincore::OnClose(surface);
   page::NextFrame();
   return true;
 }

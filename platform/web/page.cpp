@@ -19,9 +19,6 @@ EM_ASYNC_JS(void, flagdemo_page_next_frame, (), { await FlagdemoPage.nextFrame()
 EM_ASYNC_JS(void, flagdemo_page_wait_for_event, (), { await FlagdemoPage.waitForEvent(); });
 EM_JS(int, flagdemo_page_create_gl_context, (), { return FlagdemoPage.createGlContext() ? 1 : 0; });
 EM_JS(void, flagdemo_page_destroy_gl_context, (), { FlagdemoPage.destroyGlContext(); });
-EM_JS(int, flagdemo_page_observe_frame, (int frameNumber), {
-  return FlagdemoPage.observeFrame(frameNumber, FlagdemoWebGL.gl) ? 1 : 0;
-});
 EM_JS(int, flagdemo_page_gl_record_frames, (), { return FlagdemoPage.glRecordFrames(); });
 EM_JS(void, flagdemo_page_deliver_gl_transcript, (const char* text), {
   FlagdemoPage.deliverGlTranscript(UTF8ToString(text));
@@ -48,7 +45,6 @@ void NextFrame() { flagdemo_page_next_frame(); }
 void WaitForEvent() { flagdemo_page_wait_for_event(); }
 bool CreateGlContext() { return flagdemo_page_create_gl_context() != 0; }
 void DestroyGlContext() { flagdemo_page_destroy_gl_context(); }
-bool ObserveFrame(int frameNumber) { return flagdemo_page_observe_frame(frameNumber) != 0; }
 int GlRecordFrames() { return flagdemo_page_gl_record_frames(); }
 void DeliverGlTranscript(const char* text) { flagdemo_page_deliver_gl_transcript(text); }
 void End() { flagdemo_page_end(); }

@@ -20,7 +20,8 @@ void MessageBox(const char* caption, const char* text);
 
 // Presents what was drawn and waits for the next frame of the page's
 // pacing: the display's animation frames, or a message-channel turn when
-// the page asks for frames back to back.
+// the page asks for frames back to back. The page may ask for the window
+// to be closed meanwhile (flagdemo_close_window).
 void NextFrame();
 // Waits until an event has been queued (or a short while has passed).
 void WaitForEvent();
@@ -28,9 +29,8 @@ void WaitForEvent();
 bool CreateGlContext();
 void DestroyGlContext();
 
-// Test hooks, set by a page before the program starts. ObserveFrame
-// returns true when the observer asks the run to end.
-bool ObserveFrame(int frameNumber);
+// How many frames' GL calls the page wants as text (0: none), and where
+// the text goes.
 int GlRecordFrames();
 void DeliverGlTranscript(const char* text);
 

@@ -126,6 +126,7 @@ var FlagdemoPage = {
 
   nextFrame: function() {
     var self = this;
+    this.observeFrame();
     var resume = function(resolve) {
       return function() {
         if (self.ended) return;
@@ -199,12 +200,14 @@ var FlagdemoPage = {
     if (lose) lose.loseContext();
   },
 
-  observeFrame: function(frameNumber, gl) {
-    this.framesPresented = frameNumber;
+  // Before the frame is presented; the observer's true closes the window,
+  // as its user would.
+  observeFrame: function() {
+    var frameNumber = ++this.framesPresented;
     var observer = Module['flagdemoOnFrame'];
-    if (!observer) return false;
+    if (!observer) return;
     var busy = this.busySince ? performance.now() - this.busySince : 0;
-    return !!observer(frameNumber, gl, busy);
+    if (observer(frameNumber, FlagdemoWebGL.gl, busy)) Module['_flagdemo_close_window']();
   },
 
   glRecordFrames: function() { return Module['flagdemoRecordGlFrames'] | 0; },

@@ -3,6 +3,17 @@
 #include "platform/web/page.h"
 #include "platform/web/web_host.h"
 
+namespace webhost {
+namespace {
+
+host::Surface* g_surface = nullptr;
+
+}  // namespace
+
+host::Surface* TheSurface() { return g_surface; }
+
+}  // namespace webhost
+
 namespace host {
 
 // The page has one canvas, at its top left, and the canvas one WebGL
@@ -21,7 +32,8 @@ Surface* MakeSurface(const SurfaceRequest& request) {
   // Windows.
   webhost::page::SetCanvas(request.width, request.height, false);
   webhost::page::SetTitle(request.title);
-  return new Surface{request.width, request.height};
+  webhost::g_surface = new Surface{request.width, request.height};
+  return webhost::g_surface;
 }
 
 bool ShowSurface(Surface* surface, bool visible) {
@@ -35,6 +47,7 @@ void FocusSurface(Surface*) {}
 // The page keeps the title, to say whose run it shows.
 void DestroySurface(Surface* surface) {
   webhost::page::SetCanvas(0, 0, false);
+  if (surface == webhost::g_surface) webhost::g_surface = nullptr;
   delete surface;
 }
 

@@ -16,3 +16,10 @@ struct Context {
 };
 
 }  // namespace host
+
+namespace webhost {
+
+// The canvas's surface, or null while there is no window.
+host::Surface* TheSurface();
+
+}  // namespace webhost

@@ -1,7 +1,8 @@
 // Every Win32 and WGL function of ours reports its call to an observer,
-// when one is set: a program that checks how another uses Win32 (the unit
-// tests' recorder of app/'s calls) sees each call, in order, with its
-// arguments and its result. Without an observer a call costs one test.
+// when one is set, as a tracer of Win32 calls sees them: each call, in
+// order, with its arguments and its result. A program linked with app/
+// can check how app/ uses Win32, or act at a call (at each SwapBuffers,
+// say). Without an observer a call costs one comparison.
 #pragma once
 
 #include <cstddef>

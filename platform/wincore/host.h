@@ -130,7 +130,7 @@ void ShowMessageBox(const char* caption, const char* text);
 
 // The process is ending. wincore has restored the display, deleted every
 // context and destroyed every surface; the host lets go of its system.
-// It may be started again afterwards (tests do).
+// It may be started again afterwards (wincore::Restart).
 void Finish();
 
 // Ends the process with the code, after Finish.

@@ -2,7 +2,7 @@
 
 // Windows' start-up code for a windowed program: WinMain's result goes to
 // ExitProcess. It comes from an archive of its own, so a program with a
-// main() of its own (a test that sets a hook first) keeps that one.
+// main() of its own (one that sets up an observer first) keeps that one.
 int main(int argc, char** argv) {
   ExitProcess(static_cast<UINT>(wincore::RunWinMain(argc, argv)));
 }

@@ -1,6 +1,6 @@
 // How the parts of wincore give back what they hold on the host when the
-// process ends (ExitProcess, a return from main, exit()) and when a test
-// starts over.
+// process ends (ExitProcess, a return from main, exit()) and when
+// wincore::Restart starts over.
 #pragma once
 
 namespace wincore {

@@ -1,8 +1,9 @@
 // wincore: the Win32 and WGL functions of platform/win32.h, defined once
 // for every host of ours with Windows' semantics (windows, classes, the
 // thread's queue and dispatch, the focus, device contexts, WGL handles),
-// over the host beneath (host.h). This header is its inside, for the
-// functions' own files, the hosts and the tests.
+// over the host beneath (host.h). This header is its inside: for the
+// functions' own files, and for a program that looks at the layer's
+// records (its windows, its display log) from within.
 #pragma once
 
 #include <string>

@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
   if (!CounterTellsOursFromTheirs()) return 1;
   frames::EnterRunFolder(progress.options.texture);
 
-  const int result = frames::RunProgramHere(OnFrame, &progress, sdlhost::FramePixels::Skip);
+  const int result = frames::RunProgramHere(OnFrame, &progress, sdltest::FramePixels::Skip);
 
   const frames::AllocationCounts& counts = progress.counts;
   const int counted = progress.options.frames - progress.options.from;

@@ -109,9 +109,9 @@ void EnterRunFolder(const std::string& texturePath) {
   }
 }
 
-int RunProgramHere(sdlhost::FrameObserver observer, void* context,
-                   sdlhost::FramePixels pixels) {
-  sdlhost::SetFrameObserver(observer, context, pixels);
+int RunProgramHere(sdltest::FrameObserver observer, void* context,
+                   sdltest::FramePixels pixels) {
+  sdltest::SetFrameObserver(observer, context, pixels);
   char name[] = "flagdemo";
   char* argv[] = {name, nullptr};
   return wincore::RunWinMain(1, argv);

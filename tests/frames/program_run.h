@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/frame_hook.h"
+#include "tests/support/sdl_test_layer.h"
 #include "platform/wincore/wincore.h"
 #include "tests/frames/frame_checks.h"
 
@@ -25,8 +25,8 @@ void EnterRunFolder(const std::string& texturePath);
 
 // Installs observer, then calls WinMain as the program's own entry does.
 // Returns WinMain's result (a missing texture exits inside it).
-int RunProgramHere(sdlhost::FrameObserver observer, void* context,
-                   sdlhost::FramePixels pixels = sdlhost::FramePixels::Read);
+int RunProgramHere(sdltest::FrameObserver observer, void* context,
+                   sdltest::FramePixels pixels = sdltest::FramePixels::Read);
 
 // How a run through RunProgramHere that was to present `expected` frames
 // must end: WinMain returned the program's own exit code 1 after exactly

@@ -134,8 +134,8 @@ int main(int argc, char** argv) {
   // GL's own read-back buffers into the memory figures.
   const int result = frames::RunProgramHere(
       OnFrame, &progress,
-      progress.options.dumpFolder.empty() ? sdlhost::FramePixels::Skip
-                                          : sdlhost::FramePixels::Read);
+      progress.options.dumpFolder.empty() ? sdltest::FramePixels::Skip
+                                          : sdltest::FramePixels::Read);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("%d frames in %.1f s (%.0f frames a second)\n", progress.framesSeen, seconds,

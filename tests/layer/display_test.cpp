@@ -7,8 +7,7 @@
 #include <cstring>
 
 #include "layer_fixture.h"
-#include "platform/sdl/frame_hook.h"
-#include "platform/sdl/sdl_host.h"
+#include "tests/support/sdl_test_layer.h"
 #include "platform/wincore/wincore.h"
 
 namespace layertest {
@@ -37,7 +36,7 @@ TEST_F(DisplayTest, AModeTheDisplayLacksIsRefusedAndChangesNothing) {
   EXPECT_EQ(after.asked, before.asked + 3);
   EXPECT_EQ(after.made, before.made);
   EXPECT_FALSE(after.active);
-  EXPECT_FALSE(SDL_GetWindowFlags(sdlhost::SdlWindowOf(window_)) & SDL_WINDOW_FULLSCREEN);
+  EXPECT_FALSE(SDL_GetWindowFlags(sdltest::SdlWindowOf(window_)) & SDL_WINDOW_FULLSCREEN);
 }
 
 TEST_F(DisplayTest, AModeTheDisplayHasIsTakenFullScreenAndUndone) {
@@ -47,7 +46,7 @@ TEST_F(DisplayTest, AModeTheDisplayHasIsTakenFullScreenAndUndone) {
   ASSERT_EQ(ChangeDisplaySettingsA(&desktop, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
   ASSERT_EQ(ChangeDisplaySettingsA(&desktop32, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
   ShowWindow(window_, SW_SHOW);
-  SDL_Window* sdl = sdlhost::SdlWindowOf(window_);
+  SDL_Window* sdl = sdltest::SdlWindowOf(window_);
   EXPECT_EQ(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP, SDL_WINDOW_FULLSCREEN);
   EXPECT_TRUE(wincore::DisplayModes().active);
 
@@ -136,7 +135,7 @@ TEST_F(DisplayTest, TheProgramsPixelFormatGivesAGlWindowWhoseFramesTheHookSees) 
   ASSERT_NE(format, 0);
   ASSERT_TRUE(SetPixelFormat(dc, format, &kProgramFormat));
   EXPECT_FALSE(SetPixelFormat(dc, format, &kProgramFormat));  // set once, as on Windows
-  SDL_Window* sdl = sdlhost::SdlWindowOf(window_);
+  SDL_Window* sdl = sdltest::SdlWindowOf(window_);
   EXPECT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_HIDDEN);
 
   HGLRC context = wglCreateContext(dc);
@@ -159,7 +158,7 @@ TEST_F(DisplayTest, TheProgramsPixelFormatGivesAGlWindowWhoseFramesTheHookSees) 
   EXPECT_EQ(h, 480);
 
   Seen seen;
-  sdlhost::SetFrameObserver(Observe, &seen);
+  sdltest::SetFrameObserver(Observe, &seen);
   MSG msg{};
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
   Log().clear();
@@ -171,7 +170,7 @@ TEST_F(DisplayTest, TheProgramsPixelFormatGivesAGlWindowWhoseFramesTheHookSees) 
     EXPECT_EQ(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message == WM_CLOSE,
               frame == 2);
   }
-  sdlhost::SetFrameObserver(nullptr, nullptr);
+  sdltest::SetFrameObserver(nullptr, nullptr);
   EXPECT_EQ(seen.frames, 2);
   EXPECT_EQ(seen.width, 640);
   EXPECT_EQ(seen.height, 480);

@@ -25,7 +25,10 @@ void CloseWhileTheProgramWaits(HWND window);
 
 // The host shows the window's surface, borderless, with the title.
 void ExpectShownSurface(HWND window, const char* title);
-// Whether the host still has this surface (it is not read, only compared).
-bool SurfaceLive(const host::Surface* surface);
+// What stands behind a shown window on the host, as the host's system
+// names it, and whether that is still there once the window has gone.
+using SurfaceMark = uintptr_t;
+SurfaceMark MarkSurface(HWND window);
+bool SurfaceLive(SurfaceMark mark);
 
 }  // namespace layertest

@@ -96,7 +96,7 @@ struct Ended {
 // ExitProcess gives back what the host holds before the process ends.
 TEST_F(NullHostTest, ExitProcessRestoresTheDisplayAndReleasesEverythingFirst) {
   HWND window = ShownWindow();
-  const host::Surface* surface = wincore::Find(window)->surface;
+  const SurfaceMark surface = MarkSurface(window);
   HDC dc = FormattedDc(window);
   ASSERT_TRUE(wglMakeCurrent(dc, wglCreateContext(dc)));
   DEVMODEA vga = Mode(640, 480);

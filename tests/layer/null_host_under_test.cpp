@@ -56,6 +56,11 @@ void ExpectShownSurface(HWND window, const char* title) {
   EXPECT_EQ(state->title, title);
 }
 
-bool SurfaceLive(const host::Surface* surface) { return nullhost::StateOf(surface) != nullptr; }
+// The null host makes each surface anew, so a pointer can come again; the
+// tests compare it only while nothing else is made.
+SurfaceMark MarkSurface(HWND window) { return reinterpret_cast<SurfaceMark>(SurfaceOf(window)); }
+bool SurfaceLive(SurfaceMark mark) {
+  return nullhost::StateOf(reinterpret_cast<const host::Surface*>(mark)) != nullptr;
+}
 
 }  // namespace layertest

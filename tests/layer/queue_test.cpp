@@ -85,7 +85,7 @@ TEST_F(QueueTest, DefaultHandlingOfAltF4SendsClose) {
 
 TEST_F(QueueTest, DefaultCloseDestroysTheWindowAndItsSurface) {
   HWND window = ShownWindow();
-  const host::Surface* surface = wincore::Find(window)->surface;
+  const SurfaceMark surface = MarkSurface(window);
   ASSERT_TRUE(SurfaceLive(surface));
   DefWindowProcA(window, WM_CLOSE, 0, 0);
   EXPECT_EQ(Messages(), (std::vector<UINT>{WM_DESTROY}));

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "host_under_test.h"
-#include "platform/sdl/sdl_host.h"
+#include "tests/support/sdl_test_layer.h"
 #include "platform/wincore/wincore.h"
 
 namespace layertest {
 namespace {
 
-Uint32 WindowId(HWND window) { return SDL_GetWindowID(sdlhost::SdlWindowOf(window)); }
+Uint32 WindowId(HWND window) { return SDL_GetWindowID(sdltest::SdlWindowOf(window)); }
 
 void PushWindowEvent(HWND window, Uint8 what, int data1 = 0, int data2 = 0) {
   SDL_Event event{};
@@ -71,7 +71,7 @@ void CloseWhileTheProgramWaits(HWND window) {
 }
 
 void ExpectShownSurface(HWND window, const char* title) {
-  SDL_Window* sdl = sdlhost::SdlWindowOf(window);
+  SDL_Window* sdl = sdltest::SdlWindowOf(window);
   ASSERT_NE(sdl, nullptr);
   const Uint32 flags = SDL_GetWindowFlags(sdl);
   EXPECT_TRUE(flags & SDL_WINDOW_BORDERLESS);
@@ -79,6 +79,10 @@ void ExpectShownSurface(HWND window, const char* title) {
   EXPECT_STREQ(SDL_GetWindowTitle(sdl), title);
 }
 
-bool SurfaceLive(const host::Surface* surface) { return sdlhost::SurfaceLive(surface); }
+// SDL's id for the window: SDL hands out each one once.
+SurfaceMark MarkSurface(HWND window) { return WindowId(window); }
+bool SurfaceLive(SurfaceMark mark) {
+  return mark != 0 && SDL_GetWindowFromID(static_cast<Uint32>(mark)) != nullptr;
+}
 
 }  // namespace layertest
