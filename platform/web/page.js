@@ -126,7 +126,14 @@ var FlagdemoPage = {
 
   nextFrame: function() {
     var self = this;
-    this.observeFrame();
+    // An observer's error ends the run as a fault inside the program does;
+    // the program waits here for good.
+    try {
+      this.observeFrame();
+    } catch (error) {
+      this.run.fault(error);
+      return new Promise(function() {});
+    }
     var resume = function(resolve) {
       return function() {
         if (self.ended) return;
