@@ -4,6 +4,7 @@
 #include "platform/null/null_host.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <memory>
@@ -56,6 +57,14 @@ bool Live(const host::Surface* surface) {
   for (auto& s : state().surfaces)
     if (s.get() == surface) return true;
   return false;
+}
+
+// A call host.h does not allow, made by wincore: as loud as wincore's own
+// refusals, so that no test passes over it.
+[[noreturn]] void Broken(const char* function, const char* what) {
+  std::fprintf(stderr, "null host: %s: %s\n", function, what);
+  std::fflush(stderr);
+  std::abort();
 }
 
 void Report(const Event& e) {
@@ -127,8 +136,10 @@ void FocusSurface(Surface* surface) {
 
 void DestroySurface(Surface* surface) {
   auto& all = state().surfaces;
-  all.erase(std::find_if(all.begin(), all.end(),
-                         [surface](const auto& s) { return s.get() == surface; }));
+  const auto found = std::find_if(all.begin(), all.end(),
+                                  [surface](const auto& s) { return s.get() == surface; });
+  if (found == all.end()) nullhost::Broken("DestroySurface", "a surface that is gone already");
+  all.erase(found);
 }
 
 bool ChoosePixelFormat(Surface*, const PixelFormat&) {
@@ -156,9 +167,12 @@ bool MakeCurrent(Surface*, Context* context) {
 }
 
 void DeleteContext(Context* context) {
+  if (context == state().current) nullhost::Broken("DeleteContext", "the current context");
   auto& all = state().contexts;
-  all.erase(std::find_if(all.begin(), all.end(),
-                         [context](const auto& c) { return c.get() == context; }));
+  const auto found = std::find_if(all.begin(), all.end(),
+                                  [context](const auto& c) { return c.get() == context; });
+  if (found == all.end()) nullhost::Broken("DeleteContext", "a context that is gone already");
+  all.erase(found);
 }
 
 bool Present(Surface* surface) {

@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "platform/sdl/sdl_host.h"
 
 namespace sdlhost {
@@ -74,6 +76,18 @@ void RemoveSignalHandlers() {
   for (size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i)
     sigaction(kEndingSignals[i], &g_previous[i], nullptr);
   g_handlersInstalled = false;
+}
+
+bool CarryFullscreen(const host::Surface* surface, SDL_Window* replacement) {
+  if (surface != g_fullscreen || !surface->sdl) return true;
+  SDL_DisplayMode mode{};
+  if (SDL_GetWindowDisplayMode(surface->sdl, &mode) == 0 &&
+      SDL_SetWindowDisplayMode(replacement, &mode) == 0 &&
+      SDL_SetWindowFullscreen(replacement, SDL_WINDOW_FULLSCREEN) == 0)
+    return true;
+  std::fprintf(stderr, "win32 layer: the display switch for the new window: %s\n",
+               SDL_GetError());
+  return false;
 }
 
 void ForgetFullscreen(const host::Surface* surface) {

@@ -49,6 +49,10 @@ wincore::KeyEvent KeyEventFromSdl(const SDL_KeyboardEvent& event);
 
 // The surface of a full-screen switch is gone, and the mode with it.
 void ForgetFullscreen(const host::Surface* surface);
+// The surface's SDL window is being replaced by `replacement`: a switch
+// made for the surface is made for the replacement too. False, with the
+// reason on stderr, when SDL refuses it.
+bool CarryFullscreen(const host::Surface* surface, SDL_Window* replacement);
 void RemoveSignalHandlers();
 
 }  // namespace sdlhost

@@ -114,6 +114,12 @@ bool EnsureSdlWindow(host::Surface* surface, bool gl) {
     std::fprintf(stderr, "win32 layer: SDL_CreateWindow: %s\n", SDL_GetError());
     return false;
   }
+  // A display switch made for the old window is made for the new one before
+  // the old one goes, so that the switch is never lost in between.
+  if (!CarryFullscreen(surface, created)) {
+    SDL_DestroyWindow(created);
+    return false;
+  }
   DestroySdlWindow(surface);
   surface->sdl = created;
   surface->hasGl = gl;

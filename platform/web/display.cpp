@@ -1,7 +1,12 @@
 // The display switch as the page's full screen: the canvas fills the
-// screen, scaled with its aspect kept, as a 640 × 480 mode fills a monitor.
-// A page may only go full screen on a user gesture, so the switch is asked
-// for here and made on the first click or key.
+// screen, scaled with its aspect kept, as a 640 × 480 mode fills a monitor,
+// so every size is a mode the page can show. A page may only go full screen
+// on a user gesture, so the switch is asked for here and made on the first
+// click or key: DISP_CHANGE_SUCCESSFUL says that it is under way, not that
+// the page is full screen yet. The program cannot wait for a gesture inside
+// ChangeDisplaySettingsA, and failing instead would leave a request that
+// the teardown's restore never withdraws. A browser that does not let the
+// page go full screen at all gets DISP_CHANGE_FAILED at once.
 #include "platform/web/page.h"
 #include "platform/web/web_host.h"
 

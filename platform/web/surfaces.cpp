@@ -7,10 +7,12 @@ namespace webhost {
 namespace {
 
 host::Surface* g_surface = nullptr;
+bool g_boxOpen = false;
 
 }  // namespace
 
 host::Surface* TheSurface() { return g_surface; }
+bool MessageBoxOpen() { return g_boxOpen; }
 
 }  // namespace webhost
 
@@ -52,7 +54,9 @@ void DestroySurface(Surface* surface) {
 }
 
 void ShowMessageBox(const char* caption, const char* text) {
+  webhost::g_boxOpen = true;
   webhost::page::MessageBox(caption, text);
+  webhost::g_boxOpen = false;
 }
 
 void Finish() { webhost::page::End(); }

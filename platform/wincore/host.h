@@ -60,7 +60,9 @@ bool ShowSurface(Surface* surface, bool visible);
 // The surface takes the keyboard.
 void FocusSurface(Surface* surface);
 
-// Its window is gone. Contexts made for it stay until DeleteContext.
+// Its window is gone. wincore calls this once a surface, where the window's
+// record goes (or when no window came of it), and never names the surface
+// again. Contexts made for it stay until DeleteContext.
 void DestroySurface(Surface* surface);
 
 // ---- Pixel formats and GL contexts ---------------------------------------
@@ -76,7 +78,10 @@ struct PixelFormat {
 bool ChoosePixelFormat(Surface* surface, const PixelFormat& format);
 
 // Gives the surface that format; wincore calls it at most once a surface.
-// False when the host failed.
+// False when the host failed. A host that has to make its window again for
+// the format (SDL on X11, where the GL visual is fixed when the X window is
+// made) carries everything over to the new one, a display switch made for
+// the surface included: the switch survives, or this fails.
 bool SetPixelFormat(Surface* surface, const PixelFormat& format);
 
 // A GL context for a surface whose format is set, or null (the reason on
@@ -97,13 +102,20 @@ bool Present(Surface* surface);
 
 // ---- Events ----------------------------------------------------------------
 
-// Reports what has arrived since the last call (through the functions at
-// the end of this header) and returns without waiting.
+// A host reports what arrives (through the functions at the end of this
+// header) only inside PumpEvents, WaitForEvents and Present; never inside
+// another of its functions, ShowMessageBox included: a modal box takes the
+// user's keys, as it does on Windows.
+
+// Reports what has arrived since the last call and returns without waiting.
 void PumpEvents();
 
-// Waits until something arrives, then reports it. False when nothing ever
-// could (no window system was started): wincore then fails loudly rather
-// than wait for ever.
+// Waits until something arrives, or a while has passed, then reports what
+// arrived. A host may return with nothing (the page wakes every 100 ms, as
+// a hidden page gets no animation frames; the null host as its script
+// says); wincore then waits again. False when nothing ever could (no
+// window system was started, or a null host with nothing scripted): wincore
+// then fails loudly rather than wait for ever.
 bool WaitForEvents();
 
 // ---- The display ---------------------------------------------------------
@@ -114,13 +126,24 @@ struct DisplayMode {
 };
 
 // A temporary switch of the display for the first window (null when there
-// is none and kLimits.displayNeedsSurface is false). Returns
-// DISP_CHANGE_SUCCESSFUL, DISP_CHANGE_BADMODE for a mode the display lacks,
-// or DISP_CHANGE_FAILED. A host should restore the mode however the process
-// ends, as Windows does for a temporary change.
+// is none and kLimits.displayNeedsSurface is false). Returns:
+// - DISP_CHANGE_SUCCESSFUL when the display is switched, or, where the
+//   system lets a program switch only at a moment of its own (a page goes
+//   full screen only on the user's click or key), when the switch is asked
+//   of the system and waits only for that moment. The program goes on as
+//   if switched, as it would on Windows, and RestoreDisplay withdraws a
+//   switch still waiting;
+// - DISP_CHANGE_BADMODE for a mode the display cannot show (a host that
+//   scales its window to fill the screen, as the page does, shows every
+//   size, but only its own depth);
+// - DISP_CHANGE_FAILED when no switch can be made (a page the browser does
+//   not let go full screen).
+// A host should restore the mode however the process ends, as Windows does
+// for a temporary change.
 LONG SwitchDisplay(Surface* surface, const DisplayMode& mode);
 
-// Puts the desktop's mode back; called only while switched.
+// Puts the desktop's mode back, or withdraws a switch still waiting;
+// called only while switched.
 void RestoreDisplay();
 
 // ---- The process -----------------------------------------------------------

@@ -35,6 +35,16 @@ class MessageRing {
   // Keeps the storage.
   void clear() { head_ = count_ = 0; }
 
+  // Takes out every message for the window; the others keep their order.
+  void RemoveFor(HWND window) {
+    size_t kept = 0;
+    for (size_t i = 0; i < count_; ++i) {
+      const MSG& msg = slots_[(head_ + i) % slots_.size()];
+      if (msg.hwnd != window) slots_[(head_ + kept++) % slots_.size()] = msg;
+    }
+    count_ = kept;
+  }
+
  private:
   void Grow() {
     std::vector<MSG> bigger(slots_.size() * 2);

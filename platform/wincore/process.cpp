@@ -27,7 +27,7 @@ void Teardown() {
   g_hostHolds = false;
   RestoreDesktopMode();
   DeleteAllContexts();
-  DestroyAllSurfaces();
+  DestroyAllWindows();
   host::Finish();
 }
 

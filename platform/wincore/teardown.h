@@ -5,8 +5,9 @@
 
 namespace wincore {
 
-// Restores the display, deletes every context, destroys every surface and
-// lets the host go (host::Finish), once per start of the host.
+// Restores the display, deletes every context, destroys every window with
+// its surface (no message reaches them: the process is going) and lets the
+// host go (host::Finish), once per start of the host.
 void Teardown();
 
 // Makes sure Teardown runs at exit, once the host holds something.
@@ -15,7 +16,7 @@ void TeardownAtExit();
 // The parts, in Teardown's order.
 void RestoreDesktopMode();   // display.cpp
 void DeleteAllContexts();    // wgl.cpp
-void DestroyAllSurfaces();   // windows.cpp
+void DestroyAllWindows();    // wincore.cpp
 void ForgetContexts();       // wgl.cpp, for Restart
 void ForgetKeyboard();       // messages.cpp, for Restart
 

@@ -53,6 +53,8 @@ void DeleteAllContexts() {
 
 void ForgetContexts() { gl() = GlState{}; }
 
+HGLRC CurrentContext() { return gl().current; }
+
 }  // namespace wincore
 
 using namespace wincore;

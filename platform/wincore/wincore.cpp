@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/wincore/message_ring.h"
+#include "platform/wincore/teardown.h"
 
 namespace wincore {
 namespace {
@@ -31,9 +32,25 @@ State& state() {
   return s;
 }
 
-void destroy(HWND window) {
-  state().windows.erase(window);
+// The one place a window record goes away. Its surface goes with it, once;
+// so do the focus and the messages still waiting for it, as Windows'
+// DestroyWindow removes them.
+void Forget(HWND window) {
+  auto found = state().windows.find(window);
+  if (found == state().windows.end()) return;
+  const std::unique_ptr<Window> record = std::move(found->second);
+  state().windows.erase(found);
   if (state().focus == window) state().focus = nullptr;
+  state().queue.RemoveFor(window);
+  if (record->surface) host::DestroySurface(record->surface);
+}
+
+// The focus window loses the focus to none: WM_KILLFOCUS, naming no
+// window that gains it.
+void LoseFocus(HWND window) {
+  if (state().focus != window) return;
+  state().focus = nullptr;
+  Send(window, WM_KILLFOCUS, 0, 0);
 }
 
 }  // namespace
@@ -64,7 +81,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName,
                     HINSTANCE instance, host::Surface* surface) {
   if (!className) return nullptr;
   auto found = state().classes.find(className);
-  if (found == state().classes.end()) return nullptr;
+  if (found == state().classes.end()) {
+    if (surface) host::DestroySurface(surface);
+    return nullptr;
+  }
 
   auto window = std::make_unique<Window>();
   window->className = className;
@@ -86,7 +106,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName,
   state().windows.emplace(handle, std::move(window));
 
   if (Send(handle, WM_CREATE, 0, 0) == -1) {
-    destroy(handle);
+    Forget(handle);
     return nullptr;
   }
   Window* w = Find(handle);
@@ -184,9 +204,13 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
       if ((wParam & 0xFFF0) == SC_CLOSE) return Send(window, WM_CLOSE, 0, 0);
       return 0;
     case WM_CLOSE:
-      // Windows destroys the window; WM_DESTROY reaches the procedure first.
+      // Windows destroys the window: the focus goes, then WM_DESTROY
+      // reaches the procedure, then the window. A window destroyed already
+      // (each level of a nested default close finds it so) is left alone.
+      if (!Find(window)) return 0;
+      LoseFocus(window);
       Send(window, WM_DESTROY, 0, 0);
-      destroy(window);
+      Forget(window);
       return 0;
     case WM_ERASEBKGND:
       return 1;
@@ -210,7 +234,11 @@ BOOL Show(HWND window, int showCommand) {
       Send(window, WM_SETFOCUS, 0, 0);
     }
   }
-  if (!show && state().focus == window) state().focus = nullptr;
+  // A hidden window cannot keep the keys: it is deactivated and told so.
+  if (!show && state().focus == window) {
+    Send(window, WM_ACTIVATE, WA_INACTIVE, 0);
+    LoseFocus(window);
+  }
   return was ? TRUE : FALSE;
 }
 
@@ -248,6 +276,10 @@ bool GetClientRect(HWND window, RECT* rect) {
   rect->right = w->minimized ? 0 : w->width;
   rect->bottom = w->minimized ? 0 : w->height;
   return true;
+}
+
+void DestroyAllWindows() {
+  while (HWND window = FirstWindow()) Forget(window);
 }
 
 void Reset() {

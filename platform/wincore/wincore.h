@@ -44,8 +44,10 @@ bool ClassRegistered(LPCSTR className);
 // Null for an unknown class. Otherwise the window is made hidden and, inside
 // this call, receives WM_CREATE, then WM_SIZE with its client size and
 // WM_MOVE, as Windows sends them. WM_CREATE returning -1 destroys it again
-// and gives null.
-// The surface, when given, is the window's before WM_CREATE reaches it.
+// and gives null, and so does a window destroyed inside WM_CREATE.
+// The surface, when given, is the window's before WM_CREATE reaches it, and
+// the window's record owns it from then: host::DestroySurface is called
+// for it once, when the record goes (or here, when no window is made).
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName,
                     DWORD style, int x, int y, int width, int height,
                     HINSTANCE instance, host::Surface* surface = nullptr);
@@ -70,11 +72,17 @@ bool Peek(MSG* msg, bool remove);
 size_t PendingCount();
 
 LRESULT Dispatch(const MSG* msg);
+// The default handling. Its WM_CLOSE destroys the window as DestroyWindow
+// does: WM_KILLFOCUS if it has the focus, WM_DESTROY, then the record, its
+// surface and every message still posted to it go. A window destroyed
+// already is left alone.
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Shows or hides; becoming visible activates the window and gives it the
 // focus, sending WM_SHOWWINDOW, WM_ACTIVATE and WM_SETFOCUS, in that order;
-// hiding takes the focus away. Returns whether it was visible before.
+// hiding the focus window deactivates it and takes the focus away
+// (WM_SHOWWINDOW, WM_ACTIVATE with WA_INACTIVE, WM_KILLFOCUS). Returns
+// whether it was visible before.
 BOOL Show(HWND window, int showCommand);
 
 // The window that gets the keys, or null.
@@ -83,7 +91,7 @@ HWND Focus();
 // Moves the focus: WM_KILLFOCUS to the window that loses it, then
 // WM_SETFOCUS to the one that gains it, each naming the other. Returns the
 // previous focus, or null (and changes nothing) for a window that is not
-// live. A destroyed window loses the focus.
+// live. A destroyed window loses the focus, with WM_KILLFOCUS.
 HWND SetFocus(HWND window);
 
 // A size change from the host: stores it and sends WM_SIZE (0 × 0 and
@@ -112,6 +120,9 @@ struct DisplayModeLog {
   bool active = false;  // the display is switched now
 };
 const DisplayModeLog& DisplayModes();
+
+// The rendering context that wglMakeCurrent made current, or null.
+HGLRC CurrentContext();
 
 // Calls WinMain as Windows' start-up code does: the module handle, no
 // previous instance, the command line behind the program's name (argv[1..]

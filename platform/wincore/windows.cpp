@@ -1,20 +1,11 @@
 // Windows over the host's surfaces: each window gets its surface before
-// WM_CREATE, and loses it when it is destroyed.
+// WM_CREATE, and loses it when its record goes (wincore.cpp, Forget).
 #include "platform/wincore/call_trace.h"
 #include "platform/wincore/layer_arguments.h"
 #include "platform/wincore/teardown.h"
 #include "platform/wincore/wincore.h"
 
 namespace wincore {
-
-void DestroyAllSurfaces() {
-  for (HWND window = FirstWindow(); window;) {
-    Window* w = Find(window);
-    if (w->surface) host::DestroySurface(w->surface);
-    w->surface = nullptr;
-    window = NextWindow(window);
-  }
-}
 
 }  // namespace wincore
 
@@ -43,11 +34,10 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName,
     host::Surface* surface = host::MakeSurface(request);
     if (!surface) return nullptr;
     TeardownAtExit();
-    HWND window = CreateWindowEx(exStyle, className, windowName, style, x, y, width, height,
-                                 instance, surface);
-    // WM_CREATE answered -1, or the window was destroyed inside it.
-    if (!window) host::DestroySurface(surface);
-    return window;
+    // The window owns the surface from here, and destroys it with itself
+    // (WM_CREATE answering -1, or a default close inside it, included).
+    return CreateWindowEx(exStyle, className, windowName, style, x, y, width, height, instance,
+                          surface);
   });
 }
 
@@ -90,12 +80,7 @@ int WINAPI ReleaseDC(HWND window, HDC dc) {
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return Traced("DefWindowProcA", {Arg(window), Arg(message), Arg(wParam), Arg(lParam)},
                 [&]() -> LRESULT {
-    Window* w = Find(window);
-    host::Surface* surface = w ? w->surface : nullptr;
-    const LRESULT result = DefWindowProc(window, message, wParam, lParam);
-    // The default WM_CLOSE destroys the window; its surface goes with it.
-    if (surface && !Find(window)) host::DestroySurface(surface);
-    return result;
+    return DefWindowProc(window, message, wParam, lParam);
   });
 }
 

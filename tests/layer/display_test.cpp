@@ -1,5 +1,5 @@
 // The SDL2 host on a real X display (a private Xvfb at 1024 × 768, which has no
-// other mode): display modes, the GL window and the frame hook.
+// other mode): display modes, the GL window and the frames it presents.
 #include <signal.h>
 
 #include <cstdio>
@@ -9,6 +9,11 @@
 #include "layer_fixture.h"
 #include "tests/support/sdl_test_layer.h"
 #include "platform/wincore/wincore.h"
+
+// After GoogleTest's headers: Xlib's macros (None, True, False) would
+// break them.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 namespace layertest {
 namespace {
@@ -58,6 +63,58 @@ TEST_F(DisplayTest, AModeTheDisplayHasIsTakenFullScreenAndUndone) {
   EXPECT_EQ(after.made, before.made + 2);
   EXPECT_EQ(after.undone, before.undone + 1);
   EXPECT_FALSE(after.active);
+}
+
+// SDL on X11 makes the window again for its GL visual. A switch made
+// before the pixel format must hold for the new window: still full screen
+// when shown, and undone on the way back.
+TEST_F(DisplayTest, ASwitchMadeBeforeThePixelFormatHoldsForTheGlWindow) {
+  DEVMODEA desktop = Mode(1024, 768);
+  ASSERT_EQ(ChangeDisplaySettingsA(&desktop, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
+  SDL_Window* before = sdltest::SdlWindowOf(window_);
+  HDC dc = GetDC(window_);
+  ASSERT_TRUE(SetPixelFormat(dc, ChoosePixelFormat(dc, &kProgramFormat), &kProgramFormat));
+  SDL_Window* sdl = sdltest::SdlWindowOf(window_);
+  ASSERT_NE(sdl, before) << "the GL window is a new one";
+  ShowWindow(window_, SW_SHOW);
+  EXPECT_EQ(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP, SDL_WINDOW_FULLSCREEN);
+  EXPECT_TRUE(wincore::DisplayModes().active);
+  EXPECT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
+  EXPECT_FALSE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN);
+}
+
+// SW_SHOW activates the window, and so brings it above the others, even
+// one that is shown already (SDL shows it only once, and maps it raised
+// then).
+TEST_F(DisplayTest, ShowingAWindowRaisesItAboveTheOthers) {
+  HWND other = Create();
+  ShowWindow(window_, SW_SHOW);
+  ShowWindow(other, SW_SHOW);
+  ShowWindow(window_, SW_SHOW);
+  auto xWindow = [](HWND w) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    return SDL_GetWindowWMInfo(sdltest::SdlWindowOf(w), &info) ? info.info.x11.window : 0;
+  };
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(sdltest::SdlWindowOf(window_), &info));
+  ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+  Display* display = info.info.x11.display;
+  XSync(display, False);
+  ::Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  ASSERT_TRUE(XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count));
+  // Bottom to top.
+  int shown = -1, others = -1;
+  for (unsigned i = 0; i < count; ++i) {
+    if (children[i] == xWindow(window_)) shown = static_cast<int>(i);
+    if (children[i] == xWindow(other)) others = static_cast<int>(i);
+  }
+  XFree(children);
+  ASSERT_GE(shown, 0);
+  ASSERT_GE(others, 0);
+  EXPECT_GT(shown, others);
 }
 
 void ReportModesAtExit() {

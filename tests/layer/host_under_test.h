@@ -20,7 +20,12 @@ void TypeKey(HWND window, const KeyCase& key, bool down, bool repeat = false);
 void CloseFromOutside(HWND window);
 void ResizeFromOutside(HWND window, int width, int height);
 void MinimizeFromOutside(HWND window);
-// A close that arrives only once the program waits for a message.
+// Restored at the size it had before it was minimised.
+void RestoreFromOutside(HWND window);
+// The session asks the program to end (a logout, say).
+void QuitFromOutside();
+// A close that arrives only once the program waits for a message, after
+// the host has returned from waiting with nothing where it may.
 void CloseWhileTheProgramWaits(HWND window);
 
 // The host shows the window's surface, borderless, with the title.

@@ -43,9 +43,20 @@ void ResizeFromOutside(HWND window, int width, int height) {
 
 void MinimizeFromOutside(HWND window) { nullhost::QueueResize(SurfaceOf(window), 0, 0, true); }
 
+void RestoreFromOutside(HWND window) {
+  const nullhost::SurfaceState* state = nullhost::StateOf(SurfaceOf(window));
+  ASSERT_NE(state, nullptr);
+  nullhost::QueueResize(SurfaceOf(window), state->width, state->height, false);
+}
+
+void QuitFromOutside() { nullhost::QueueQuit(); }
+
+// Two waits end with nothing, as host.h allows; the third brings the close.
 void CloseWhileTheProgramWaits(HWND window) {
   host::Surface* surface = SurfaceOf(window);
-  nullhost::script().onWait = [surface] { nullhost::QueueClose(surface); };
+  nullhost::script().onWait = [surface, waits = 0]() mutable {
+    if (++waits == 3) nullhost::QueueClose(surface);
+  };
 }
 
 void ExpectShownSurface(HWND window, const char* title) {

@@ -88,7 +88,7 @@ TEST_F(QueueTest, DefaultCloseDestroysTheWindowAndItsSurface) {
   const SurfaceMark surface = MarkSurface(window);
   ASSERT_TRUE(SurfaceLive(surface));
   DefWindowProcA(window, WM_CLOSE, 0, 0);
-  EXPECT_EQ(Messages(), (std::vector<UINT>{WM_DESTROY}));
+  EXPECT_EQ(Messages(), (std::vector<UINT>{WM_KILLFOCUS, WM_DESTROY}));
   EXPECT_EQ(wincore::Find(window), nullptr);
   EXPECT_FALSE(SurfaceLive(surface));
 }
@@ -137,6 +137,41 @@ TEST_F(QueueTest, CloseRequestsArePostedAndSizeChangesSent) {
   GetClientRect(window, &client);
   EXPECT_EQ(client.right, 0);
   EXPECT_EQ(client.bottom, 0);
+}
+
+// WM_SIZE reaches the window when its size or its state changed, and only
+// then; a restore after minimising gives the size back.
+TEST_F(QueueTest, SizeMessagesComeForChangesOnly) {
+  HWND window = ShownWindow();
+  ResizeFromOutside(window, 640, 480);  // the size it has
+  MinimizeFromOutside(window);
+  MinimizeFromOutside(window);
+  RestoreFromOutside(window);
+  ResizeFromOutside(window, 800, 600);
+  ResizeFromOutside(window, 800, 600);
+  TakeAll();
+  ASSERT_EQ(Messages(), (std::vector<UINT>{WM_SIZE, WM_SIZE, WM_SIZE}));
+  EXPECT_EQ(Log()[0].wParam, static_cast<WPARAM>(SIZE_MINIMIZED));
+  EXPECT_EQ(Log()[1].wParam, static_cast<WPARAM>(SIZE_RESTORED));
+  EXPECT_EQ(Log()[1].lParam, MAKELPARAM(640, 480));
+  EXPECT_EQ(Log()[2].lParam, MAKELPARAM(800, 600));
+  RECT client{};
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right, 800);
+  EXPECT_EQ(client.bottom, 600);
+}
+
+// The session's request to end reaches the program as a close of its
+// (first) window, which the program may answer as it likes.
+TEST_F(QueueTest, TheSessionEndingAsksTheFirstWindowToClose) {
+  HWND window = ShownWindow();
+  ASSERT_NE(Create(), nullptr);
+  TakeAll();
+  QuitFromOutside();
+  const std::vector<MSG> taken = TakeAll();
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0].message, static_cast<UINT>(WM_CLOSE));
+  EXPECT_EQ(taken[0].hwnd, window);
 }
 
 TEST_F(QueueTest, GetMessageWaitsForAnEvent) {

@@ -55,6 +55,15 @@ void ResizeFromOutside(HWND window, int width, int height) {
 
 void MinimizeFromOutside(HWND window) { PushWindowEvent(window, SDL_WINDOWEVENT_MINIMIZED); }
 
+// SDL says only that it was restored; the host asks for the size.
+void RestoreFromOutside(HWND window) { PushWindowEvent(window, SDL_WINDOWEVENT_RESTORED); }
+
+void QuitFromOutside() {
+  SDL_Event event{};
+  event.type = SDL_QUIT;
+  ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
 // Pushed from a callback that SDL runs while GetMessageA waits.
 void CloseWhileTheProgramWaits(HWND window) {
   static HWND target;
