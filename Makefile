@@ -22,8 +22,10 @@ sanitize: deps
 	cmake --preset sanitize
 	cmake --build --preset sanitize
 
-# The browser build: build/web/bin/flagdemo.html and what it loads.
-web: deps
+# The browser build: build/web/bin/flagdemo.html and what it loads. Only
+# what that build needs: no browser, no Wine.
+web:
+	scripts/install-deps web
 	cmake --preset web
 	cmake --build --preset web
 

@@ -8,6 +8,8 @@
 //   make_flag_icon <theme folder> <side>...   a PNG of each side for a
 //       freedesktop icon theme, as <folder>/<side>x<side>/apps/flagdemo.png;
 //       the folders are there already.
+//   make_flag_icon <output.png> <side>   one PNG of that side (the page's
+//       icon).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -117,23 +119,37 @@ std::vector<uint8_t> EncodePng(int size) {
   return png_file::Encode(size, size, rgb);
 }
 
+// A side given on the command line, or 0 after saying what is wrong with it.
+int SideArgument(const char* text) {
+  char* end = nullptr;
+  const long side = std::strtol(text, &end, 10);
+  if (*text == '\0' || *end != '\0' || side < 1 || side > kSide) {
+    std::fprintf(stderr, "make_flag_icon: %s: a side is 1 to %d pixels\n", text, kSide);
+    return 0;
+  }
+  return int(side);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 2 && EndsWith(argv[1], ".ico")) return binary_output::WriteFile(argv[1], EncodeIcon()) ? 0 : 1;
+  if (argc == 3 && EndsWith(argv[1], ".png")) {
+    const int side = SideArgument(argv[2]);
+    if (!side) return 2;
+    return binary_output::WriteFile(argv[1], EncodePng(side)) ? 0 : 1;
+  }
   if (argc >= 3 && !EndsWith(argv[1], ".ico")) {
     for (int i = 2; i < argc; ++i) {
-      char* end = nullptr;
-      const long side = std::strtol(argv[i], &end, 10);
-      if (*argv[i] == '\0' || *end != '\0' || side < 1 || side > kSide) {
-        std::fprintf(stderr, "make_flag_icon: %s: a side is 1 to %d pixels\n", argv[i], kSide);
-        return 2;
-      }
+      const int side = SideArgument(argv[i]);
+      if (!side) return 2;
       const std::string path = std::string(argv[1]) + "/" + argv[i] + "x" + argv[i] + "/apps/flagdemo.png";
-      if (!binary_output::WriteFile(path.c_str(), EncodePng(int(side)))) return 1;
+      if (!binary_output::WriteFile(path.c_str(), EncodePng(side))) return 1;
     }
     return 0;
   }
-  std::fprintf(stderr, "usage: make_flag_icon <output.ico>\n       make_flag_icon <theme folder> <side>...\n");
+  std::fprintf(stderr,
+               "usage: make_flag_icon <output.ico>\n       make_flag_icon <theme folder> <side>...\n"
+               "       make_flag_icon <output.png> <side>\n");
   return 2;
 }

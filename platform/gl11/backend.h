@@ -19,6 +19,11 @@ void SetDepthTest(bool enabled, unsigned func);
 
 // GL_MAX_TEXTURE_SIZE: the widest and tallest image a texture may have.
 int MaxTextureSize();
+// glTexImage2D refused an image of that size for passing MaxTextureSize
+// (GL_INVALID_VALUE, which the program never reads): what a GL's debug
+// output would report, so that the backend's user can say why the flag is
+// white.
+void TextureTooLarge(int width, int height, int maxSize);
 
 // Texture objects of the backend, numbered from 1.
 unsigned CreateTexture();

@@ -383,7 +383,11 @@ void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei widt
   if (width < 0 || height < 0) return;
   // GL_INVALID_VALUE, and GL changes nothing: a texture that never had an
   // image stays incomplete and draws as if texturing were off.
-  if (width > backend::MaxTextureSize() || height > backend::MaxTextureSize()) return;
+  const int maxSize = backend::MaxTextureSize();
+  if (width > maxSize || height > maxSize) {
+    backend::TextureTooLarge(width, height, maxSize);
+    return;
+  }
   Texture& object = TextureObject(g_context.bound);
   backend::TextureImage(BackendTexture(object), width, height, static_cast<const uint8_t*>(pixels),
                         glunpack::RgbImageBytes(width, height));

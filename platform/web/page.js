@@ -5,6 +5,8 @@
 // run and hands the current one the page's keys and gestures through
 // Module.flagdemoPage (key, enterFullscreenOnGesture, terminate);
 // Module.flagdemoRun is the page's side, which hears how the run goes.
+// Module.flagdemoFullscreenAtOnce says the run was started by the
+// visitor's own gesture, which the display switch may use at once.
 //
 // Settings a test may give through window.flagdemoSettings, which the
 // launcher copies into each run's Module:
@@ -21,8 +23,9 @@
 //     program, whether it became a key message.
 var FlagdemoPage = {
   run: Module['flagdemoRun'],
-  // The program asked for the display mode and the page is not full
-  // screen yet; requesting says a request is under way.
+  // The program holds the display mode: the canvas goes full screen on
+  // every gesture that finds it otherwise (the visitor may have left with
+  // the browser's own Escape); requesting says a request is under way.
   fullscreenWanted: false,
   fullscreenRequesting: false,
   ended: false,
@@ -51,13 +54,18 @@ var FlagdemoPage = {
     return !!(document.fullscreenEnabled && this.canvas().requestFullscreen);
   },
 
-  requestFullscreen: function() { this.fullscreenWanted = true; },
+  requestFullscreen: function() {
+    this.fullscreenWanted = true;
+    if (Module['flagdemoFullscreenAtOnce']) this.enterFullscreenOnGesture(null);
+  },
 
-  // On each user gesture until the browser grants it: a request refused
-  // (the page had no focus yet, say) is made again on the next one. Escape
-  // as that gesture is the program's key, not a reason to go full screen.
+  // On each user gesture while the program holds the display mode and the
+  // canvas is not full screen: a request refused (the page had no focus
+  // yet, say) is made again on the next one. Escape as that gesture is the
+  // program's key, not a reason to go full screen.
   enterFullscreenOnGesture: function(event) {
     if (!this.fullscreenWanted || this.fullscreenRequesting || this.ended) return;
+    if (document.fullscreenElement === this.canvas()) return;
     if (event && event.type === 'keydown' && event.code === 'Escape') return;
     var self = this;
     var canvas = this.canvas();
@@ -74,7 +82,6 @@ var FlagdemoPage = {
         self.exitFullscreen();
         return;
       }
-      self.fullscreenWanted = false;
       // Without the lock the browser takes Escape to leave full screen and
       // the program never sees it.
       if (navigator.keyboard && navigator.keyboard.lock)
@@ -195,6 +202,10 @@ var FlagdemoPage = {
   },
 
   destroyGlContext: function() { FlagdemoWebGL.destroy(); },
+
+  textureTooLarge: function(width, height, maxSize) {
+    if (!this.ended) this.run.textureTooLarge(width, height, maxSize);
+  },
 
   // The run's canvas is never drawn on again: its WebGL context goes now,
   // not when the canvas is collected (a browser keeps only so many), and

@@ -17,6 +17,9 @@ EM_JS(void, flagdemo_webgl_depth_test, (int enabled, unsigned func), {
 EM_JS(int, flagdemo_webgl_max_texture_size, (), {
   return FlagdemoWebGL.gl.getParameter(FlagdemoWebGL.gl.MAX_TEXTURE_SIZE);
 });
+EM_JS(void, flagdemo_webgl_texture_too_large, (int width, int height, int maxSize), {
+  FlagdemoPage.textureTooLarge(width, height, maxSize);
+});
 EM_JS(unsigned, flagdemo_webgl_create_texture, (), {
   return FlagdemoWebGL.createTexture();
 });
@@ -45,6 +48,9 @@ void Clear(bool color, bool depth, const float rgba[4], float clearDepth) {
 void SetViewport(int x, int y, int width, int height) { flagdemo_webgl_viewport(x, y, width, height); }
 void SetDepthTest(bool enabled, unsigned func) { flagdemo_webgl_depth_test(enabled, func); }
 int MaxTextureSize() { return flagdemo_webgl_max_texture_size(); }
+void TextureTooLarge(int width, int height, int maxSize) {
+  flagdemo_webgl_texture_too_large(width, height, maxSize);
+}
 unsigned CreateTexture() { return flagdemo_webgl_create_texture(); }
 void TextureImage(unsigned texture, int width, int height, const uint8_t* pixels, size_t size) {
   flagdemo_webgl_texture_image(texture, width, height, pixels, size);

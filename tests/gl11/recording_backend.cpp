@@ -44,6 +44,10 @@ void SetDepthTest(bool enabled, unsigned func) {
 
 int MaxTextureSize() { return recording_backend::kMaxTextureSize; }
 
+void TextureTooLarge(int width, int height, int maxSize) {
+  log().refused.push_back({0, width, height, static_cast<size_t>(maxSize)});
+}
+
 unsigned CreateTexture() {
   const unsigned name = static_cast<unsigned>(log().textures.size()) + 1;
   log().textures[name] = recording_backend::Texture{};

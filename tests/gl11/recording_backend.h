@@ -48,6 +48,8 @@ struct Clear {
 struct Log {
   std::vector<Draw> draws;
   std::vector<Upload> uploads;
+  // Images refused for passing kMaxTextureSize: width, height, limit.
+  std::vector<Upload> refused;
   std::vector<Clear> clears;
   int viewportCalls = 0;
   int viewport[4] = {};

@@ -285,6 +285,13 @@ TEST_F(GlSubset, AnImagePastTheMaximumSizeIsRefusedAndChangesNothing) {
   glTexImage2D(GL_TEXTURE_2D, 0, 3, 1, max + 1, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
   EXPECT_TRUE(log.uploads.empty());
   EXPECT_EQ(DrawQuad(quad).texture, 0u);
+  // Each refusal is told, with the size and the limit.
+  ASSERT_EQ(log.refused.size(), 2u);
+  EXPECT_EQ(log.refused[0].width, max + 1);
+  EXPECT_EQ(log.refused[0].height, 1);
+  EXPECT_EQ(log.refused[1].width, 1);
+  EXPECT_EQ(log.refused[1].height, max + 1);
+  EXPECT_EQ(log.refused[1].size, size_t(max));
 
   glTexImage2D(GL_TEXTURE_2D, 0, 3, max, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
   glTexImage2D(GL_TEXTURE_2D, 0, 3, max + 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());

@@ -142,7 +142,7 @@ mkdir "$work/unpacked"
 unpacked=$work/unpacked/$folder
 if [ "$kind" = web ]; then
   expect_files "$work/unpacked" "$folder" "$folder/flagdemo.html" "$folder/flagdemo.js" "$folder/flagdemo.wasm" \
-    "$folder/flagdemo.data" "$folder/README.txt"
+    "$folder/flagdemo.data" "$folder/flagdemo.png" "$folder/README.txt"
 else
   expect_files "$work/unpacked" "$folder" "$folder/$program_name" "$folder/Data" "$folder/Data/quall.bmp" "$folder/README.txt"
   cmp "$unpacked/Data/quall.bmp" "$tree/bin/Data/quall.bmp" || fail "the packed texture differs from the build's"

@@ -8,6 +8,7 @@ at 127.0.0.1 (DNS rebinding) cannot read it.
 
     python3 static_server.py <folder>      (make serve)
 """
+import errno
 import http.server
 import os
 import posixpath
@@ -176,7 +177,22 @@ def main(argv):
     if len(argv) != 2 or not os.path.isdir(argv[1]):
         print('usage: static_server.py <folder>', file=sys.stderr)
         return 2
-    server = Server(argv[1], int(os.environ.get('FLAGDEMO_PORT') or 0), verbose=True)
+    given = os.environ.get('FLAGDEMO_PORT') or '0'
+    if not given.isdigit() or int(given) > 65535:
+        print(f'static_server.py: FLAGDEMO_PORT={given} is not a port (0 to 65535; 0 lets the '
+              'system pick one)', file=sys.stderr)
+        return 2
+    port = int(given)
+    try:
+        server = Server(argv[1], port, verbose=True)
+    except OSError as error:
+        if error.errno == errno.EADDRINUSE:
+            print(f'static_server.py: port {port} on 127.0.0.1 is taken by another program; stop '
+                  'it, or choose another port: FLAGDEMO_PORT=<port> make serve', file=sys.stderr)
+        else:
+            print(f'static_server.py: cannot listen on 127.0.0.1 port {port}: '
+                  f'{error.strerror or error}', file=sys.stderr)
+        return 1
     print(f'Serving {server.base}')
     print(f'Open {server.url}flagdemo.html (Ctrl+C stops the server)', flush=True)
     try:

@@ -1,11 +1,13 @@
 """The static server that the browser tests and make serve use: what it
 answers for files, for paths that try to leave its folder, for methods
 other than GET and HEAD and for Host names not its own, and that a
-connection kept alive stays in step after an error."""
+connection kept alive stays in step after an error; and that make serve,
+on a port it cannot have, says why in one line and exits non-zero."""
 import http.client
 import os
 import re
 import socket
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -41,6 +43,26 @@ class StaticServerTest(unittest.TestCase):
         connection.request(method, path)
         response = connection.getresponse()
         return response.status, response.getheader('Content-Type'), response.read()
+
+    def serve(self, port):
+        """static_server.py as make serve runs it, on that FLAGDEMO_PORT."""
+        return subprocess.run([sys.executable, os.path.join(os.path.dirname(__file__), 'static_server.py'),
+                               self.server.base], env={**os.environ, 'FLAGDEMO_PORT': port},
+                              capture_output=True, text=True, timeout=30)
+
+    def test_a_port_it_cannot_have_is_said_in_one_line_and_exits_non_zero(self):
+        taken = str(self.server.server_address[1])
+        cases = [
+            (taken, 1, f'port {taken} on 127.0.0.1 is taken by another program'),
+            ('http', 2, 'FLAGDEMO_PORT=http is not a port'),
+            ('70000', 2, 'FLAGDEMO_PORT=70000 is not a port'),
+        ]
+        for port, code, said in cases:
+            with self.subTest(port=port):
+                run = self.serve(port)
+                self.assertEqual((run.returncode, run.stdout), (code, ''))
+                self.assertEqual(len(run.stderr.splitlines()), 1, run.stderr)
+                self.assertIn(said, run.stderr)
 
     def test_listens_on_loopback_alone(self):
         self.assertEqual(self.server.server_address[0], '127.0.0.1')
