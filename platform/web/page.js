@@ -107,9 +107,15 @@ var FlagdemoPage = {
       var dialog = document.createElement('dialog');
       dialog.className = 'flagdemo-box';
       var title = document.createElement('h1');
+      title.id = 'flagdemo-box-caption';
       title.textContent = caption;
       var body = document.createElement('p');
+      body.id = 'flagdemo-box-text';
       body.textContent = text;
+      // Named by its caption and described by its text, as a screen reader
+      // reads a Windows message box.
+      dialog.setAttribute('aria-labelledby', title.id);
+      dialog.setAttribute('aria-describedby', body.id);
       var form = document.createElement('form');
       form.method = 'dialog';
       var ok = document.createElement('button');

@@ -16,6 +16,7 @@ from static_server import start_server  # noqa: E402
 TITLE = "Dravenic's GL Code Tutorial ... Kelvo '99... ported by quorbel :P"
 LIMIT = 60
 STATUS = "document.getElementById('status').textContent"
+ENDED = f"['ended', 'stopped'].includes(document.getElementById('status').dataset.state) && {STATUS}"
 
 # Counts frames; a program that could not read Data/quall.bmp from
 # flagdemo.data would end before its first.
@@ -39,9 +40,9 @@ def check(browser, url):
     print(f"-- {url}: {page.evaluate('window.flagdemoTest.seen')} frames drawn")
     # Held down: the program reads the key after each frame.
     page.key_down('Escape')
-    ended = page.wait_for(f'/^(ended|stopped)/.test({STATUS}) && {STATUS}', LIMIT)
+    ended = page.wait_for(ENDED, LIMIT)
     page.key_up('Escape')
-    if not ended.startswith('ended, exit code 1Run again'):
+    if not ended.startswith('the demo ended normally (exit code 1)Run again'):
         raise BrowserError(f'after Escape the page says "{ended}"')
     failed = page.failed_requests()
     if failed:

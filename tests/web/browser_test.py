@@ -30,7 +30,11 @@ from browser import READ_FRAME, BrowserError, call, launch  # noqa: E402
 from static_server import start_server  # noqa: E402
 
 TITLE = "Dravenic's GL Code Tutorial ... Kelvo '99... ported by quorbel :P"
-PAGE_FILES = ['flagdemo.data', 'flagdemo.html', 'flagdemo.js', 'flagdemo.wasm']
+PAGE_FILES = ['flagdemo.data', 'flagdemo.html', 'flagdemo.js', 'flagdemo.png', 'flagdemo.wasm']
+# What the page fetches itself; the icon is the browser's to fetch, or not.
+FETCHED_FILES = ['flagdemo.data', 'flagdemo.html', 'flagdemo.js', 'flagdemo.wasm']
+# Escape, or a frame observer's WM_CLOSE: the program's own way out.
+NORMAL_END = 'the demo ended normally (exit code 1)Run again'
 RUN_LIMIT = 60
 # A failure the page can see at once must be said at once.
 SAY_LIMIT = 5
@@ -59,6 +63,7 @@ KEEP_FRAMES = r"""(wanted) => {
           shownWidth: box.width, shownHeight: box.height,
           visibility: getComputedStyle(canvas).visibility,
           background: getComputedStyle(document.body).backgroundColor,
+          title: document.title,
         };
       }
       if (wanted.includes(n)) window.flagdemoTest.frames[n] = readFrame(gl);
@@ -222,14 +227,16 @@ class PageTest(PageTestCase):
         frame_check = helper('FLAGDEMO_FRAME_CHECK')
         page = self.open(call(KEEP_FRAMES, [1, 1801]))
         status = self.wait_for_end(page)
-        self.assertEqual(page.title, TITLE)
         self.assertEqual(page.evaluate('window.flagdemoTest.layout'), {
             'width': 640, 'height': 480, 'left': 0, 'top': 0, 'shownWidth': 640,
             'shownHeight': 480, 'visibility': 'visible', 'background': 'rgb(0, 0, 0)',
+            'title': TITLE,
         })
+        # The window is gone, and its title with it.
+        self.assertEqual(page.title, 'flagdemo')
         # The observer's WM_CLOSE takes the program's own way out, and the
         # window goes with the run.
-        self.assertEqual(status, 'ended, exit code 1Run again')
+        self.assertEqual(status, NORMAL_END)
         self.assertEqual(page.evaluate(CANVAS_VISIBILITY), 'hidden')
         frames = page.evaluate('window.flagdemoTest.frames')
         for n in (1, 1801):
@@ -263,7 +270,7 @@ class PageTest(PageTestCase):
         page.key_down('Escape')
         status = self.wait_for_end(page)
         page.key_up('Escape')
-        self.assertEqual(status, 'ended, exit code 1Run again')
+        self.assertEqual(status, NORMAL_END)
         # The teardown's ChangeDisplaySettingsA(NULL, 0) left full screen.
         page.wait_for('document.fullscreenElement === null', 10)
 
@@ -301,7 +308,7 @@ class PageTest(PageTestCase):
         }})()""")
         # Modal: the run waits inside MessageBoxA, the program's own text.
         self.assertEqual(box, {'caption': 'Error', 'text': "Can't Create A GL Rendering Context.",
-                               'status': ''})
+                               'status': 'Click the flag for full screen; Escape ends the demo.'})
         page.click('dialog[open] button')
         # The creation failed, so the quit message was waiting: no frame, code 1.
         self.assertEqual(self.wait_for_end(page),
@@ -333,7 +340,7 @@ class PageTest(PageTestCase):
                       f'({len(web_lines)} web lines, {len(native_lines)} native)')
 
     def test_run_again_starts_a_new_run_and_the_files_are_fetched_once(self):
-        before = {name: len(self.requests('/' + name)) for name in PAGE_FILES}
+        before = {name: len(self.requests('/' + name)) for name in FETCHED_FILES}
         page = self.open(call(WATCH_RUNS, 'message'))
         page.wait_for('window.flagdemoTest.seen >= 3', RUN_LIMIT)
         page.key_down('Escape')
@@ -342,8 +349,8 @@ class PageTest(PageTestCase):
         page.click('#status button')
         page.wait_for(f"{RUN_NUMBER} === 2 && {STATE} === 'running' && window.flagdemoTest.seen >= 3",
                       RUN_LIMIT)
-        self.assertEqual({name: len(self.requests('/' + name)) - before[name] for name in PAGE_FILES},
-                         {name: 1 for name in PAGE_FILES})
+        self.assertEqual({name: len(self.requests('/' + name)) - before[name] for name in FETCHED_FILES},
+                         {name: 1 for name in FETCHED_FILES})
         self.assertEqual(page.failed_requests() if self.chromium else [], [])
 
     def test_an_error_inside_a_run_stops_it_on_the_status_line_and_run_again_works(self):
@@ -355,7 +362,7 @@ class PageTest(PageTestCase):
 
     def test_keys_while_the_page_loads_are_ignored_without_an_error(self):
         page = self.open(KEYS_WHILE_LOADING)
-        self.assertEqual(self.wait_for_end(page), 'ended, exit code 1Run again')
+        self.assertEqual(self.wait_for_end(page), NORMAL_END)
         self.assertGreater(page.evaluate('window.flagdemoTest.sent'), 0)
 
     def test_the_browser_keeps_its_keys_and_the_program_still_gets_them(self):
@@ -387,7 +394,7 @@ class PageTest(PageTestCase):
             self.hold_escape(page)
             page.wait_for('document.fullscreenElement === null', 10)
         page.key_down('Escape')
-        self.assertEqual(self.wait_for_end(page), 'ended, exit code 1Run again')
+        self.assertEqual(self.wait_for_end(page), NORMAL_END)
         page.key_up('Escape')
 
     def test_a_narrow_touch_screen_scales_the_canvas_and_its_esc_button_ends_the_run(self):
@@ -408,7 +415,7 @@ class PageTest(PageTestCase):
         page.evaluate('document.exitFullscreen()')
         page.wait_for('document.fullscreenElement === null', 10)
         page.tap('#escape')
-        self.assertEqual(self.wait_for_end(page), 'ended, exit code 1Run again')
+        self.assertEqual(self.wait_for_end(page), NORMAL_END)
 
     def test_opened_from_disk_the_page_says_it_must_be_served_over_http(self):
         folder = os.path.join(self.scratch.name, 'from-disk')

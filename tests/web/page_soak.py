@@ -82,7 +82,7 @@ def main():
         if n in readings:
             r = readings[n]
             print(f"frame {n}: wasm memory {r['wasm']} bytes, JS heap {r['heap']} bytes")
-    if status != 'ended, exit code 1Run again':
+    if status != 'the demo ended normally (exit code 1)Run again':
         faults.append(f'the run ended with "{status}"')
     if uncaught:
         faults.append('uncaught on the console: ' + ' | '.join(uncaught))

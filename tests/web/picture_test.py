@@ -195,23 +195,30 @@ class PictureTest(PictureTestCase):
         ]
         for name, reason in cases:
             with self.subTest(name):
+                # Named as the visitor named it, with the loader's reason.
                 run = self.choose(page, name)
                 self.assertEqual(self.outcome(page, run),
-                                 ('ended', f'ended, exit code 1: flagdemo: Data/quall.bmp: {reason}'
-                                           'Run again'))
+                                 ('ended', f'ended, exit code 1: {name}: {reason}Run again'))
                 run = self.choose(page, 'four-colours.bmp')
                 self.assertEqual(self.outcome(page, run)[0], 'drawn')
 
-    def test_a_picture_past_the_largest_texture_draws_the_flag_untextured(self):
+    def test_a_picture_past_the_largest_texture_draws_the_flag_white_and_says_why(self):
         page = self.open(call(WATCH, True))
         page.wait_for(f"{RUN_NUMBER} === 1 && {STATE} === 'ended'", RUN_LIMIT)
-        for size in [f'{self.max_texture + 1}x2', f'2x{self.max_texture + 1}']:
-            with self.subTest(size):
+        page.evaluate('(window.flagdemoTest.endRuns = false, true)')
+        limit = self.max_texture
+        for width, height in [(limit + 1, 2), (2, limit + 1)]:
+            with self.subTest(f'{width}x{height}'):
                 # The loader decodes it; GL 1.1's glTexImage2D refuses it, and
                 # the flag is drawn as if texturing were off: white.
-                run = self.choose(page, f'four-colours-{size}.bmp')
+                name = f'four-colours-{width}x{height}.bmp'
+                run = self.choose(page, name)
                 self.assertEqual(self.outcome(page, run), ('drawn', None))
                 self.assertWears(self.first_frame(page, run), [WHITE], FOUR_COLOURS + FLAG_COLOURS)
+                self.assertEqual(page.evaluate(STATUS),
+                                 f"{name} is {width} × {height} pixels, larger than this browser's "
+                                 f"largest texture ({limit} × {limit}), so the flag is drawn white. "
+                                 'Click the flag for full screen; Escape ends the demo.')
 
     def hash_of(self, name):
         return next(p['hash'] for p in self.manifest if p['file'] == name)
@@ -232,10 +239,10 @@ class PictureSetTest(PictureTestCase):
                 if 'hash' in picture:
                     self.assertEqual(got, ('drawn', {k: picture[k] for k in ('width', 'height', 'hash')}))
                 elif 'refused' in picture:
-                    self.assertEqual(got, ('ended', 'ended, exit code 1: flagdemo: Data/quall.bmp: '
+                    self.assertEqual(got, ('ended', f"ended, exit code 1: {picture['file']}: "
                                                     f"{picture['refused']}Run again"))
                 else:
-                    self.assertEqual(got, ('ended', 'ended, exit code 1: flagdemo: Data/quall.bmp: '
+                    self.assertEqual(got, ('ended', f"ended, exit code 1: {picture['file']}: "
                                                     'not enough memory for the image' 'Run again'))
                 if self.chromium:
                     self.assertMemoryOfEarlierRunsIsGone(page)
