@@ -60,7 +60,10 @@ fuzz:
 capture:
 	scripts/capture
 
-dist: deps
+# Only what the packages are built with: the cross compiler and emscripten,
+# no Wine and no browser.
+dist:
+	scripts/install-deps dist
 	scripts/make-dist
 
 # The Debian package installed, run and purged in a brand-new Debian 12, on

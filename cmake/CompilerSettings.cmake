@@ -13,6 +13,15 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
      AND NOT EMSCRIPTEN)
     add_compile_options(-msse2 -mfpmath=sse)
   endif()
+  # The folder the tree was checked out in stays out of the programs (their
+  # debug information, file names in messages, the build ID computed from
+  # both), so that a checkout anywhere builds the same bytes. A build tree
+  # outside the source tree gets a name of its own.
+  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
+  file(RELATIVE_PATH binary_in_source ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+  if(binary_in_source MATCHES "^\\.\\.")
+    add_compile_options(-ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
+  endif()
 endif()
 
 if(FLAGDEMO_SANITIZE)
@@ -30,8 +39,8 @@ endif()
 # package built on this system with every hardening feature on (stack
 # protector, fortified libc calls, format checks, a read-only GOT bound at
 # start). The build type keeps choosing the optimisation and debug flags,
-# and the path map, which names the folder dpkg-buildflags was asked from,
-# is left out. Position-independent executables are CMake's own to ask for.
+# and dpkg-buildflags' path map, which names the folder it was asked from,
+# gives way to the one above. Position-independent executables are CMake's own to ask for.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING AND NOT FLAGDEMO_SANITIZE
    AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   find_program(DPKG_BUILDFLAGS dpkg-buildflags)

@@ -15,7 +15,7 @@ string(REGEX REPLACE "[^a-z0-9.]" "" system_tag "${system_id}${system_version}")
 if(system_tag)
   string(APPEND FLAGDEMO_DEBIAN_REVISION "~${system_tag}")
 endif()
-set(FLAGDEMO_DEBIAN_VERSION ${FLAGDEMO_DEBIAN_UPSTREAM_VERSION}-${FLAGDEMO_DEBIAN_REVISION})
+set(FLAGDEMO_DEBIAN_VERSION ${FLAGDEMO_PACKAGE_VERSION}-${FLAGDEMO_DEBIAN_REVISION})
 set(debian_docs ${CMAKE_CURRENT_BINARY_DIR}/debian)
 
 # The licence's paragraphs as a field of the copyright file: each line
@@ -33,13 +33,12 @@ flagdemo_compressed(${debian_docs}/changelog.Debian flagdemo_debian_changelog)
 install(FILES ${debian_docs}/copyright ${debian_docs}/changelog.Debian.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
 
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_options.cmake)
 set(CPACK_FLAGDEMO_DEB_INSTALL_CMAKE_PROJECTS
   "${CMAKE_BINARY_DIR};flagdemo;program;/"
   "${CMAKE_BINARY_DIR};flagdemo;desktop;/"
   "${CMAKE_BINARY_DIR};flagdemo;debian;/")
 set(CPACK_DEBIAN_PACKAGE_NAME flagdemo)
-set(CPACK_DEBIAN_PACKAGE_VERSION ${FLAGDEMO_DEBIAN_UPSTREAM_VERSION})
+set(CPACK_DEBIAN_PACKAGE_VERSION ${FLAGDEMO_PACKAGE_VERSION})
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${FLAGDEMO_DEBIAN_REVISION})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # A graphics demo for X, as Mesa's own glxgears is.
