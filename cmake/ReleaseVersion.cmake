@@ -31,6 +31,18 @@ function(flagdemo_release_version source_dir version)
   set(epoch "")
   find_package(Git QUIET)
   if(GIT_FOUND)
+    # Only the tree's own history: a copy unpacked inside another checkout
+    # is not that checkout's commit.
+    execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --show-toplevel
+      WORKING_DIRECTORY ${source_dir}
+      OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE
+      RESULT_VARIABLE head_result ERROR_QUIET)
+    file(REAL_PATH "${source_dir}" source_real)
+    if(head_result EQUAL 0)
+      file(REAL_PATH "${top}" top)
+    endif()
+  endif()
+  if(GIT_FOUND AND head_result EQUAL 0 AND top STREQUAL source_real)
     execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct%n%h
       WORKING_DIRECTORY ${source_dir}
       OUTPUT_VARIABLE head OUTPUT_STRIP_TRAILING_WHITESPACE

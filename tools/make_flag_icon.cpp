@@ -1,10 +1,12 @@
 // Writes the program's icon from the flag's picture (flag_picture.h):
 //
 //   make_flag_icon <output.ico>          Windows' icon file: the sizes
-//       Explorer asks for, each a 32-bit image in the icon file's own bitmap
-//       form (a 40-byte info header of twice the height, the colour rows
-//       bottom-up, then a 1-bit AND mask), which every Windows since XP reads
-//       at every size, 256 × 256 included.
+//       Explorer asks for, each 32-bit. Up to 48 px in the icon file's own
+//       bitmap form (a 40-byte info header of twice the height, the colour
+//       rows bottom-up, then a 1-bit AND mask), which every Windows reads;
+//       256 × 256 as a PNG, as Windows has read it since Vista: the flag's
+//       flat fields take a few kilobytes that way, not the 256 KiB of its
+//       bitmap, which was most of flagdemo.exe.
 //   make_flag_icon <theme folder> <side>...   a PNG of each side for a
 //       freedesktop icon theme, as <folder>/<side>x<side>/apps/flagdemo.png;
 //       the folders are there already.
@@ -58,7 +60,10 @@ std::vector<Bgra> Scaled(int size) {
   return pixels;
 }
 
-std::vector<uint8_t> EncodeImage(int size) {
+// The sizes from which Windows reads a PNG.
+constexpr int kSmallestPng = 256;
+
+std::vector<uint8_t> EncodeBitmapImage(int size) {
   const std::vector<Bgra> pixels = Scaled(size);
   const uint32_t maskRowBytes = (uint32_t(size) + 31) / 32 * 4;
   std::vector<uint8_t> out;
@@ -84,10 +89,17 @@ std::vector<uint8_t> EncodeImage(int size) {
   return out;
 }
 
+std::vector<uint8_t> EncodePngImage(int size) {
+  std::vector<png_file::Rgba8> rgba;
+  rgba.reserve(size_t(size) * size);
+  for (const Bgra& p : Scaled(size)) rgba.push_back(png_file::Rgba8{p.r, p.g, p.b, p.a});
+  return png_file::Encode(size, size, rgba);
+}
+
 std::vector<uint8_t> EncodeIcon() {
   constexpr uint32_t kCount = sizeof kSizes / sizeof kSizes[0];
   std::vector<std::vector<uint8_t>> images;
-  for (int size : kSizes) images.push_back(EncodeImage(size));
+  for (int size : kSizes) images.push_back(size >= kSmallestPng ? EncodePngImage(size) : EncodeBitmapImage(size));
 
   std::vector<uint8_t> out;
   Put16(out, 0);  // reserved

@@ -1,4 +1,5 @@
-// An RGB picture as a PNG file, for the desktop's icon theme. The icons are
+// An RGB or RGBA picture as a PNG file, for the desktop's icon theme and the
+// largest image of flagdemo.exe's icon. The icons are
 // flat fields of colour, so each row is filtered to mostly zeros (Sub, or Up
 // for a row that repeats the one above) and the zeros go out as runs of a
 // single deflate block with the fixed Huffman codes; that keeps the largest
@@ -6,6 +7,7 @@
 // machine's compiler in a cross build, so it uses the standard library only.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +17,10 @@ namespace png_file {
 
 struct Rgb8 {
   uint8_t r, g, b;
+};
+
+struct Rgba8 {
+  uint8_t r, g, b, a;
 };
 
 namespace detail {
@@ -130,39 +136,49 @@ inline void Chunk(std::vector<uint8_t>& out, const char (&type)[5], const std::v
 
 }  // namespace detail
 
-// pixels: width × height, row by row from the top.
-inline std::vector<uint8_t> Encode(int width, int height, const std::vector<Rgb8>& pixels) {
-  const size_t rowBytes = size_t(width) * 3;
+namespace detail {
+
+// samples: width × height pixels of CHANNELS bytes, row by row from the top;
+// COLOUR_TYPE is PNG's for them (2 RGB, 6 RGBA).
+inline std::vector<uint8_t> EncodeSamples(int width, int height, const uint8_t* samples, size_t channels,
+                                          uint8_t colourType) {
+  const size_t rowBytes = size_t(width) * channels;
   std::vector<uint8_t> filtered;
   filtered.reserve((rowBytes + 1) * size_t(height));
-  std::vector<uint8_t> row(rowBytes), previous(rowBytes, 0);
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const Rgb8& p = pixels[size_t(y) * size_t(width) + size_t(x)];
-      row[size_t(x) * 3] = p.r;
-      row[size_t(x) * 3 + 1] = p.g;
-      row[size_t(x) * 3 + 2] = p.b;
-    }
-    if (y > 0 && row == previous) {
+    const uint8_t* row = samples + size_t(y) * rowBytes;
+    if (y > 0 && std::equal(row, row + rowBytes, row - rowBytes)) {
       filtered.push_back(2);  // Up: all zeros
       filtered.insert(filtered.end(), rowBytes, 0);
     } else {
       filtered.push_back(1);  // Sub: each byte less the one a pixel to its left
-      for (size_t i = 0; i < rowBytes; ++i) filtered.push_back(uint8_t(row[i] - (i >= 3 ? row[i - 3] : 0)));
+      for (size_t i = 0; i < rowBytes; ++i) filtered.push_back(uint8_t(row[i] - (i >= channels ? row[i - channels] : 0)));
     }
-    previous.swap(row);
   }
 
   std::vector<uint8_t> header;
-  detail::PutBig32(header, uint32_t(width));
-  detail::PutBig32(header, uint32_t(height));
-  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits a channel, RGB, deflate, filters, no interlace
+  PutBig32(header, uint32_t(width));
+  PutBig32(header, uint32_t(height));
+  header.insert(header.end(), {8, colourType, 0, 0, 0});  // 8 bits a sample, deflate, filters, no interlace
 
   std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  detail::Chunk(out, "IHDR", header);
-  detail::Chunk(out, "IDAT", detail::Zlib(filtered));
-  detail::Chunk(out, "IEND", {});
+  Chunk(out, "IHDR", header);
+  Chunk(out, "IDAT", Zlib(filtered));
+  Chunk(out, "IEND", {});
   return out;
+}
+
+}  // namespace detail
+
+// pixels: width × height, row by row from the top.
+inline std::vector<uint8_t> Encode(int width, int height, const std::vector<Rgb8>& pixels) {
+  static_assert(sizeof(Rgb8) == 3, "pixels are packed samples");
+  return detail::EncodeSamples(width, height, reinterpret_cast<const uint8_t*>(pixels.data()), 3, 2);
+}
+
+inline std::vector<uint8_t> Encode(int width, int height, const std::vector<Rgba8>& pixels) {
+  static_assert(sizeof(Rgba8) == 4, "pixels are packed samples");
+  return detail::EncodeSamples(width, height, reinterpret_cast<const uint8_t*>(pixels.data()), 4, 6);
 }
 
 }  // namespace png_file

@@ -41,8 +41,10 @@ set(CPACK_DEBIAN_PACKAGE_NAME flagdemo)
 set(CPACK_DEBIAN_PACKAGE_VERSION ${FLAGDEMO_PACKAGE_VERSION})
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${FLAGDEMO_DEBIAN_REVISION})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# A graphics demo for X, as Mesa's own glxgears is.
-set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+# A program to watch for the fun of it, with its manual page in section 6
+# and its menu entry under Game;Amusement;: Debian's games, and its command
+# in /usr/games as Debian's games have it.
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${FLAGDEMO_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${FLAGDEMO_HOMEPAGE}")

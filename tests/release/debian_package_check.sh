@@ -4,7 +4,7 @@
 # files with their modes and owners, lintian with no error and no warning,
 # desktop-file-validate and appstreamcli on its menu entry and metadata, its
 # icons, manual page, copyright file and changelog; then its tree unpacked
-# and the program started through usr/bin/flagdemo from /, its window up and
+# and the program started through usr/games/flagdemo from /, its window up and
 # Escape ending it with exit code 1. Installing it into a new Debian system
 # is debian_root_check.sh's (make release-check).
 #
@@ -15,6 +15,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../e2e/lib.sh"
 source "$here/libraries.sh"
+source "$here/versions.sh"
 
 tree=$1
 version=$2
@@ -24,20 +25,23 @@ cpack --config "$tree/CPackConfig.cmake" -G DEB -B "$work/packages" >"$work/cpac
   || { cat "$work/cpack.log"; fail "cpack failed"; }
 packages=$(cd "$work/packages" && find . -maxdepth 1 -type f | sed 's|^\./||')
 [ "$(wc -l <<<"$packages")" -eq 1 ] || fail "cpack wrote more than one package: $packages"
-# The project's version, past a release tag with git's count of commits and
-# the commit, then the revision: 1, and the system it was built for.
+# The release's version or a snapshot's (versions.sh), then the revision: 1,
+# and the system it was built for.
 architecture=$(dpkg --print-architecture)
-version_pattern="${version//./\\.}(\+[0-9]+\.g[0-9a-f]+)?(\+dirty)?-1(~[a-z0-9.]+)?"
-[[ $packages =~ ^flagdemo_($version_pattern)_$architecture\.deb$ ]] \
-  || fail "the package is named $packages, expected flagdemo_$version[+N.gHASH][+dirty]-1[~SYSTEM]_$architecture.deb"
-debian_version=${BASH_REMATCH[1]}
+package_version=$(cpack_setting CPACK_PACKAGE_VERSION)
+expect_package_version "$package_version" "$version"
+revision=$(cpack_setting CPACK_DEBIAN_PACKAGE_RELEASE)
+[[ $revision =~ ^1(~[a-z0-9.]+)?$ ]] || fail "the Debian revision is $revision, expected 1[~SYSTEM]"
+debian_version=$package_version-$revision
+[ "$packages" = "flagdemo_${debian_version}_$architecture.deb" ] \
+  || fail "the package is named $packages, expected flagdemo_${debian_version}_$architecture.deb"
 deb=$work/packages/$packages
 note "package $packages, $(stat -c %s "$deb") bytes"
 
 # --- The control fields.
 field() { dpkg-deb -f "$deb" "$1"; }
 for expected in "Package flagdemo" "Version $debian_version" "Architecture $architecture" \
-  "Section x11" "Priority optional"; do
+  "Section games" "Priority optional"; do
   [ "$(field "${expected%% *}")" = "${expected#* }" ] \
     || fail "${expected%% *} is \"$(field "${expected%% *}")\", expected \"${expected#* }\""
 done
@@ -67,8 +71,8 @@ folder() { expected+=("drwxr-xr-x root/root ./$1/"); }
 file() { expected+=("-rw-r--r-- root/root ./$1"); }
 program() { expected+=("-rwxr-xr-x root/root ./$1"); }
 folder usr
-folder usr/bin
-program usr/bin/flagdemo
+folder usr/games
+program usr/games/flagdemo
 folder usr/libexec
 folder usr/libexec/flagdemo
 program usr/libexec/flagdemo/flagdemo
@@ -133,8 +137,8 @@ appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 \
 grep -qF "<id>$appstream_id</id>" "$metainfo" || fail "the metadata's id is not $appstream_id"
 grep -qF '<launchable type="desktop-id">flagdemo.desktop</launchable>' "$metainfo" || fail "the metadata does not launch flagdemo.desktop"
 grep -Eq '<image[^>]*>https://[^<]+\.png</image>' "$metainfo" || fail "the metadata has no screenshot"
-grep -Eq "<release version=\"${version//./\\.}(-[0-9]+-g[0-9a-f]+)?(-dirty)?\" date=\"[0-9]{4}-[0-9]{2}-[0-9]{2}\"/>" "$metainfo" \
-  || fail "the metadata names no release $version with its date"
+grep -Eq "<release version=\"${package_version//./\\.}\" date=\"[0-9]{4}-[0-9]{2}-[0-9]{2}\"/>" "$metainfo" \
+  || fail "the metadata names no release $package_version with its date"
 note "appstreamcli: $appstream_id validates: $(tail -n 1 "$work/appstream.log")"
 
 # --- What the files say.
@@ -156,6 +160,27 @@ for text in NAME SYNOPSIS KEYS "EXIT STATUS" FILES Escape Data/quall.bmp /usr/sh
 done
 note "flagdemo(6): $(head -n 1 <<<"$manual" | tr -s ' ')"
 
+# One classification, as Debian policy and the freedesktop menu
+# specification read it: a program for the fun of watching it is one of
+# Debian's games (Section games, the command in /usr/games, checked with the
+# files above), its manual page in section 6, "Games", and its menu entry
+# under the main category Game, with only additional categories that go with
+# it.
+[ "$(field Section)" = games ] || fail "the Section is $(field Section), not games"
+man_section=$(zcat "$page" | sed -n 's/^\.TH [^ ]* \([^ ]*\) .*/\1/p')
+[ "$man_section" = 6 ] || fail "the manual page's .TH names section $man_section, not 6"
+categories=$(sed -n 's/^Categories=//p' "$desktop")
+main_categories=$(tr ';' '\n' <<<"$categories" | grep -xE 'AudioVideo|Audio|Video|Development|Education|Game|Graphics|Network|Office|Science|Settings|System|Utility' || true)
+[ "$main_categories" = Game ] || fail "the menu entry's main categories are \"$main_categories\" ($categories), expected Game alone"
+for category in $(tr ';' ' ' <<<"$categories"); do
+  case $category in
+    Game | ActionGame | AdventureGame | ArcadeGame | BoardGame | BlocksGame | CardGame | KidsGame | LogicGame | \
+      RolePlaying | Shooter | Simulation | SportsGame | StrategyGame | Amusement) ;;
+    *) fail "the menu entry's category $category does not go with Game" ;;
+  esac
+done
+note "classified as a game throughout: Section games, /usr/games/flagdemo, flagdemo(6), Categories=$categories"
+
 copyright=$root/usr/share/doc/flagdemo/copyright
 notice=$(sed -n 's/^Copyright (c) //p' "$repo/LICENSE")
 [[ $notice =~ ^[0-9]{4} ]] || fail "LICENSE's copyright notice has no year: $notice"
@@ -171,19 +196,19 @@ diff <(sed -n '/^Permission/,$p' "$repo/LICENSE") \
 changelog=$(zcat "$root/usr/share/doc/flagdemo/changelog.Debian.gz")
 head -n 1 <<<"$changelog" | grep -qF "flagdemo ($debian_version) " || fail "the changelog's entry is not for $debian_version"
 grep -qF " -- $maintainer  " <<<"$changelog" || fail "the changelog's entry is not signed by $maintainer"
-grep -Eqx "Version ${version//./\\.}(-[0-9]+-g[0-9a-f]+)?(-dirty)?" "$root/usr/share/doc/flagdemo/README.txt" \
-  || fail "README.txt does not name version $version"
+grep -qxF "Version $package_version" "$root/usr/share/doc/flagdemo/README.txt" \
+  || fail "README.txt does not name version $package_version"
 note "copyright: $notice, Expat; changelog: $debian_version"
 
 # --- The program, its libraries from the packages Depends names, started
 # through the launcher from a folder without Data/.
 # shellcheck disable=SC2086  # the names, split on purpose
 expect_system_libraries "$root/usr/libexec/flagdemo/flagdemo" Depends $depends_names
-use_program native "$root/usr/bin/flagdemo"
+use_program native "$root/usr/games/flagdemo"
 start_program /
 wait_window 30
 check_window_geometry
 press Escape
 wait_exit 10
 [ "$exit_code" -eq 1 ] || { cat "$work/stderr" >&2; fail "exit code $exit_code after Escape, expected 1"; }
-note "usr/bin/flagdemo started from /: its window, and Escape ended it with exit code 1"
+note "usr/games/flagdemo started from /: its window, and Escape ended it with exit code 1"

@@ -62,12 +62,13 @@ in_root useradd --create-home --shell /bin/sh "$user"
 home=/home/$user
 
 # run_from FOLDER: flagdemo started by the user from FOLDER, as typed in a
-# terminal: the user's own environment, and the display.
+# terminal: the user's own environment, and the display; the login shell
+# takes its PATH from the system's /etc/profile, which names /usr/games.
 run_from() {
   local folder=$1
   (exec timeout -k 5 "$RUN_TIMEOUT" "$debian_root" run "$root" runuser -u "$user" -- \
-    env -i HOME="$home" USER="$user" LOGNAME="$user" PATH=/usr/local/bin:/usr/bin:/bin DISPLAY="$DISPLAY" \
-    /bin/sh -c 'cd "$1" && exec flagdemo' sh "$folder") 2>"$work/stderr" &
+    env -i HOME="$home" USER="$user" LOGNAME="$user" DISPLAY="$DISPLAY" \
+    /bin/sh -l -c 'cd "$1" && exec flagdemo' sh "$folder") 2>"$work/stderr" &
   program_pid=$!
   wait_window 30
   check_window_geometry

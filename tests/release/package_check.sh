@@ -23,6 +23,7 @@ fail() {
 }
 note() { echo "-- $*"; }
 source "$here/libraries.sh"
+source "$here/versions.sh"
 
 kind=$1
 tree=$2
@@ -78,7 +79,7 @@ run_escape() {
 }
 
 if [ "$kind" = installed ]; then
-  # A prefix with a space, and the program started from bin/, where there
+  # A prefix with a space, and the program started from games/, where there
   # is no Data/: the launcher must quote its paths and change folder itself.
   prefix="$work/a prefix"
   # Installs from one tree can run at once (the tarball and the .deb are
@@ -101,7 +102,7 @@ if [ "$kind" = installed ]; then
       "share/icons/hicolor/${size}x$size/apps/flagdemo.png")
   done
   metainfo=$(cd "$prefix" && echo share/metainfo/*.metainfo.xml)
-  expect_files "$prefix" bin bin/flagdemo libexec libexec/flagdemo libexec/flagdemo/flagdemo \
+  expect_files "$prefix" games games/flagdemo libexec libexec/flagdemo libexec/flagdemo/flagdemo \
     share share/flagdemo share/flagdemo/Data share/flagdemo/Data/quall.bmp \
     share/doc share/doc/flagdemo share/doc/flagdemo/README.txt share/doc/flagdemo/LICENSE \
     share/applications share/applications/flagdemo.desktop share/metainfo "$metainfo" \
@@ -111,7 +112,7 @@ if [ "$kind" = installed ]; then
     || fail "the manual page does not name $prefix/share/flagdemo"
   cmp "$prefix/share/flagdemo/Data/quall.bmp" "$tree/bin/Data/quall.bmp" || fail "the installed texture differs from the build's"
   expect_readme_libraries "$prefix/libexec/flagdemo/flagdemo" "$prefix/share/doc/flagdemo/README.txt"
-  run_escape native "$prefix/bin/flagdemo"
+  run_escape native "$prefix/games/flagdemo"
   exit 0
 fi
 
@@ -128,12 +129,12 @@ cpack --config "$tree/CPackConfig.cmake" -G "$generator" -B "$work/packages" >"$
   || { cat "$work/cpack.log"; fail "cpack failed"; }
 packages=$(cd "$work/packages" && find . -maxdepth 1 -type f | sed 's|^\./||')
 [ "$(wc -l <<<"$packages")" -eq 1 ] || fail "cpack wrote more than one package: $packages"
-# The version in the name is the project's, and past a release tag git's
-# count of commits and the commit (and -dirty for uncommitted changes).
-version_pattern="${version//./\\.}(-[0-9]+-g[0-9a-f]+)?(-dirty)?"
-[[ $packages =~ ^flagdemo-($version_pattern)-${system//./\\.}\.${extension//./\\.}$ ]] \
-  || fail "the package is named $packages, expected flagdemo-$version[-N-gHASH][-dirty]-$system.$extension"
-package_version=${BASH_REMATCH[1]}
+# The version the build tree names its packages with: the project's for a
+# release, a snapshot of it otherwise (release_version_check.sh).
+package_version=$(cpack_setting CPACK_PACKAGE_VERSION)
+expect_package_version "$package_version" "$version"
+[ "$packages" = "flagdemo-$package_version-$system.$extension" ] \
+  || fail "the package is named $packages, expected flagdemo-$package_version-$system.$extension"
 folder=flagdemo-$package_version
 note "package $packages"
 
@@ -148,25 +149,39 @@ else
   cmp "$unpacked/Data/quall.bmp" "$tree/bin/Data/quall.bmp" || fail "the packed texture differs from the build's"
 fi
 expect_line_ends "$unpacked/README.txt" "$line_ends"
-grep -Eqx "Version ${package_version//./\\.}"$'\r''?' "$unpacked/README.txt" || fail "README.txt does not name version $package_version"
+tr -d '\r' <"$unpacked/README.txt" | grep -qxF "Version $package_version" || fail "README.txt does not name version $package_version"
 
 if [ "$kind" = windows ]; then
   "$here/../e2e/windows_imports.sh" "$unpacked/flagdemo.exe"
   resources=$("${FLAGDEMO_PE_RESOURCES:?the PE resource reader is not built}" "$unpacked/flagdemo.exe") \
     || fail "flagdemo.exe's resources cannot be read"
-  for fact in "FixedFileVersion $version.0" "FixedProductVersion $version.0" "String FileVersion $version" \
-    "String ProductVersion $version" "String ProductName flagdemo"; do
+  expected_flags=0x00000002  # VS_FF_PRERELEASE: no release
+  [ "$package_version" != "$version" ] || expected_flags=0x00000000
+  for fact in "FixedFileVersion $version.0" "FixedProductVersion $version.0" "FixedFileFlags $expected_flags" \
+    "String FileVersion $package_version" "String ProductVersion $package_version" "String ProductName flagdemo"; do
     grep -qxF "$fact" <<<"$resources" || fail "flagdemo.exe's version resource lacks \"$fact\"; it holds:"$'\n'"$resources"
   done
   grep -q '^String FileDescription .' <<<"$resources" || fail "flagdemo.exe has no file description"
-  note "version resource: $version, $(sed -n 's/^String FileDescription //p' <<<"$resources")"
+  note "version resource: $package_version, $(sed -n 's/^String FileDescription //p' <<<"$resources")"
+  # Linked at the commit's time, whenever it was built, with a checksum
+  # that Windows' own CheckSumMappedFile agrees with.
+  epoch=$(cpack_setting CPACK_FLAGDEMO_SOURCE_DATE_EPOCH)
+  grep -qxF "TimeDateStamp $epoch" <<<"$resources" \
+    || fail "flagdemo.exe's time stamp is not the commit's ($epoch): $(grep '^TimeDateStamp' <<<"$resources")"
+  grep -qxF "CheckSum ok" <<<"$resources" || fail "flagdemo.exe's checksum is wrong: $(grep '^CheckSum' <<<"$resources")"
+  note "time stamp $(date -u -d "@$epoch" '+%F %T') UTC, the commit's; checksum right"
   # Explorer picks the size it needs; each one shows the flag upright, its
-  # corners red, green, blue and yellow as in Data/quall.bmp.
-  for size in 16 32 48 256; do
-    grep -qxF "Icon ${size}x$size 32 ff0000 00ff00 0000ff ffff00" <<<"$resources" \
-      || fail "flagdemo.exe has no upright ${size}x$size flag icon; it holds:"$'\n'"$(grep '^Icon' <<<"$resources")"
+  # corners red, green, blue and yellow as in Data/quall.bmp. The 256 px
+  # image is a PNG, the smaller ones bitmaps, which every Windows reads.
+  for icon in 16:bmp 24:bmp 32:bmp 48:bmp 256:png; do
+    size=${icon%:*} form=${icon#*:}
+    grep -qxF "Icon ${size}x$size 32 $form ff0000 00ff00 0000ff ffff00" <<<"$resources" \
+      || fail "flagdemo.exe has no upright ${size}x$size flag icon as $form; it holds:"$'\n'"$(grep '^Icon' <<<"$resources")"
   done
-  note "icon: the flag at $(grep -c '^Icon' <<<"$resources") sizes"
+  note "icon: the flag at $(grep -c '^Icon' <<<"$resources") sizes, 256 px as PNG ($(stat -c %s "$unpacked/flagdemo.exe") bytes of program)"
+  grep -qxF "Manifest 1" <<<"$resources" || fail "flagdemo.exe has no manifest (RT_MANIFEST 1)"
+  "$FLAGDEMO_PE_RESOURCES" --manifest "$unpacked/flagdemo.exe" | "${FLAGDEMO_PYTHON:-/usr/bin/python3}" \
+    "$here/manifest_check.py" "$version.0" x86
 elif [ "$kind" = web ]; then
   "${FLAGDEMO_PYTHON:-/usr/bin/python3}" "$here/web_package_run.py" "$unpacked"
   exit 0

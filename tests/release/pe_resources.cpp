@@ -1,17 +1,25 @@
-// Reads back what a Windows program's resources tell Explorer: the version
-// resource's fixed versions and strings, and each image of the first icon
-// group with the colours in its four corners.
+// Reads back what a Windows program's header and resources tell Windows and
+// Explorer: its link time stamp and checksum, the version resource's fixed
+// versions and strings, each image of the first icon group with the colours
+// in its four corners, and the application manifest.
 //
 //   flagdemo_pe_resources PROGRAM.exe
+//   flagdemo_pe_resources --manifest PROGRAM.exe   the manifest's text alone
 //
 // Prints one fact a line:
+//   TimeDateStamp 1798842999             (seconds since 1970)
+//   CheckSum ok                          (or "CheckSum 0x... computed 0x...")
 //   FixedFileVersion 1.0.0.0
 //   FixedProductVersion 1.0.0.0
+//   FixedFileFlags 0x00000002            (VS_FF_PRERELEASE, within the mask)
 //   String ProductName flagdemo          (each StringFileInfo value)
-//   Icon 32x32 32 ff0000 00ff00 0000ff ffff00
-//        (size, bits a pixel, then top-left, top-right, bottom-left and
-//         bottom-right as rrggbb; PNG images print "png" instead)
-// and exits 1, saying why, if the file is no PE image or lacks either resource.
+//   Icon 32x32 32 bmp ff0000 00ff00 0000ff ffff00
+//        (size, bits a pixel, the image's form, bmp or png, then top-left,
+//         top-right, bottom-left and bottom-right as rrggbb; an image that
+//         does not decode prints "undecodable" in place of its colours)
+//   Manifest 1                           (the RT_MANIFEST's id, if any)
+// and exits 1, saying why, if the file is no PE image or lacks the version
+// resource or the icon group.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +30,10 @@
 #include <string>
 #include <vector>
 
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -29,6 +41,7 @@ using Bytes = std::vector<uint8_t>;
 constexpr uint32_t kIconType = 3;
 constexpr uint32_t kGroupIconType = 14;
 constexpr uint32_t kVersionType = 16;
+constexpr uint32_t kManifestType = 24;
 
 struct Failure : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -54,7 +67,10 @@ class PeImage {
     if (Read32(file_, pe) != 0x4550) throw Failure("no PE signature");
     const size_t coff = pe + 4;
     const uint32_t sections = Read16(file_, coff + 2);
+    timeDateStamp_ = Read32(file_, coff + 4);
     const size_t optional = coff + 20;
+    checkSumAt_ = optional + 64;
+    checkSum_ = Read32(file_, checkSumAt_);
     const uint32_t optionalSize = Read16(file_, coff + 16);
     const uint32_t magic = Read16(file_, optional);
     size_t directories;
@@ -75,6 +91,23 @@ class PeImage {
                                   Read32(file_, header + 20)});
     }
     resourceBase_ = Offset(resourceRva_);
+  }
+
+  uint32_t TimeDateStamp() const { return timeDateStamp_; }
+  uint32_t CheckSum() const { return checkSum_; }
+
+  // The checksum as Windows computes it (CheckSumMappedFile): the file's
+  // 16-bit words summed with their carries folded back in, the checksum's
+  // own field counted as zero, plus the file's length.
+  uint32_t ComputedCheckSum() const {
+    uint64_t sum = 0;
+    for (size_t at = 0; at < file_.size(); at += 2) {
+      if (at >= checkSumAt_ && at < checkSumAt_ + 4) continue;
+      sum += file_[at] | (at + 1 < file_.size() ? uint32_t(file_[at + 1]) << 8 : 0);
+      sum = (sum & 0xFFFF) + (sum >> 16);
+    }
+    sum = (sum & 0xFFFF) + (sum >> 16);
+    return uint32_t(sum) + uint32_t(file_.size());
   }
 
   // The data of the resource TYPE/ID in its first language; with no ID,
@@ -120,6 +153,8 @@ class PeImage {
   }
 
   Bytes file_;
+  uint32_t timeDateStamp_ = 0, checkSum_ = 0;
+  size_t checkSumAt_ = 0;
   std::vector<Section> sections_;
   uint32_t resourceRva_ = 0;
   size_t resourceBase_ = 0;
@@ -170,6 +205,7 @@ void PrintVersionNode(const Bytes& b, size_t at, size_t end, int depth) {
     if (valueBytes < 52 || Read32(b, value) != 0xFEEF04BDu) throw Failure("no fixed file information");
     std::printf("FixedFileVersion %s\n", Version(Read32(b, value + 8), Read32(b, value + 12)).c_str());
     std::printf("FixedProductVersion %s\n", Version(Read32(b, value + 16), Read32(b, value + 20)).c_str());
+    std::printf("FixedFileFlags 0x%08x\n", Read32(b, value + 28) & Read32(b, value + 24));
   } else if (depth == 3) {
     std::printf("String %s %s\n", key.c_str(), Utf8(b, value, nodeEnd, nullptr).c_str());
     return;
@@ -182,35 +218,77 @@ void PrintVersionNode(const Bytes& b, size_t at, size_t end, int depth) {
   }
 }
 
-std::string Rgb(const Bytes& image, size_t pixel, uint32_t bitsPerPixel) {
-  const size_t at = pixel * (bitsPerPixel / 8);
+std::string Rgb(const uint8_t* pixel) {
   char text[8];
-  std::snprintf(text, sizeof text, "%02x%02x%02x", Slice(image, at + 2, 1)[0], image[at + 1], image[at]);
+  std::snprintf(text, sizeof text, "%02x%02x%02x", pixel[0], pixel[1], pixel[2]);
   return text;
 }
 
+// The four corners, from rows of RGB triples (row 0 the top).
+void PrintCorners(const std::vector<uint8_t>& rgb, size_t width, size_t height) {
+  const auto at = [&](size_t x, size_t y) { return rgb.data() + (y * width + x) * 3; };
+  std::printf(" %s %s %s %s", Rgb(at(0, 0)).c_str(), Rgb(at(width - 1, 0)).c_str(), Rgb(at(0, height - 1)).c_str(),
+              Rgb(at(width - 1, height - 1)).c_str());
+}
+
+void PrintPngIcon(const Bytes& image) {
+  // The header: width, height, bit depth and colour type.
+  if (image.size() < 26) throw Failure("a PNG icon image shorter than its header");
+  const auto big32 = [&](size_t at) { return uint32_t(image[at]) << 24 | image[at + 1] << 16 | image[at + 2] << 8 | image[at + 3]; };
+  static constexpr int kChannels[] = {1, 0, 3, 1, 2, 0, 4};
+  const uint8_t colourType = image[25];
+  const int channels = colourType < 7 ? kChannels[colourType] : 0;
+  std::printf("Icon %ux%u %d png", big32(16), big32(20), image[24] * channels);
+  int width = 0, height = 0, decodedChannels = 0;
+  stbi_uc* pixels = stbi_load_from_memory(image.data(), int(image.size()), &width, &height, &decodedChannels, 3);
+  if (!pixels) {
+    std::printf(" undecodable\n");
+    return;
+  }
+  const std::vector<uint8_t> rgb(pixels, pixels + size_t(width) * height * 3);
+  stbi_image_free(pixels);
+  PrintCorners(rgb, size_t(width), size_t(height));
+  std::printf("\n");
+}
+
 void PrintIcon(const Bytes& image) {
-  if (image.size() >= 8 && image[0] == 0x89 && image[1] == 'P') {
-    std::printf("Icon png\n");
+  static constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (image.size() >= 8 && std::equal(std::begin(kPngSignature), std::end(kPngSignature), image.begin())) {
+    PrintPngIcon(image);
     return;
   }
   const uint32_t header = Read32(image, 0);
   const int32_t width = int32_t(Read32(image, 4));
   const int32_t height = int32_t(Read32(image, 8)) / 2;  // the colour rows and the mask's
   const uint32_t bits = Read16(image, 14);
-  std::printf("Icon %dx%d %u", width, height, bits);
+  std::printf("Icon %dx%d %u bmp", width, height, bits);
   if ((bits == 32 || bits == 24) && Read32(image, 16) == 0 && width > 0 && height > 0) {
-    const size_t rowPixels = (size_t(width) * bits / 8 + 3) / 4 * 4 / (bits / 8);
-    const Bytes pixels = Slice(image, header, image.size() - header);
-    // Rows bottom-up: the picture's top row is the last.
-    const size_t top = size_t(height - 1) * rowPixels, bottom = 0, right = size_t(width - 1);
-    std::printf(" %s %s %s %s", Rgb(pixels, top, bits).c_str(), Rgb(pixels, top + right, bits).c_str(),
-                Rgb(pixels, bottom, bits).c_str(), Rgb(pixels, bottom + right, bits).c_str());
+    const size_t bytesPerPixel = bits / 8;
+    const size_t rowBytes = (size_t(width) * bytesPerPixel + 3) / 4 * 4;
+    const Bytes pixels = Slice(image, header, rowBytes * size_t(height));
+    // Rows bottom-up, each pixel blue, green, red (and alpha).
+    std::vector<uint8_t> rgb;
+    for (size_t y = size_t(height); y-- > 0;) {
+      for (size_t x = 0; x < size_t(width); ++x) {
+        const uint8_t* p = pixels.data() + y * rowBytes + x * bytesPerPixel;
+        rgb.insert(rgb.end(), {p[2], p[1], p[0]});
+      }
+    }
+    PrintCorners(rgb, size_t(width), size_t(height));
+  } else {
+    std::printf(" undecodable");
   }
   std::printf("\n");
 }
 
 void PrintResources(const PeImage& pe) {
+  std::printf("TimeDateStamp %u\n", pe.TimeDateStamp());
+  if (pe.CheckSum() == pe.ComputedCheckSum()) {
+    std::printf("CheckSum ok\n");
+  } else {
+    std::printf("CheckSum 0x%08x computed 0x%08x\n", pe.CheckSum(), pe.ComputedCheckSum());
+  }
+
   const std::optional<Bytes> version = pe.Resource(kVersionType);
   if (!version) throw Failure("no version resource");
   PrintVersionNode(*version, 0, version->size(), 0);
@@ -224,24 +302,35 @@ void PrintResources(const PeImage& pe) {
     if (!image) throw Failure("the icon group names icon " + std::to_string(id) + ", which is missing");
     PrintIcon(*image);
   }
+
+  if (pe.Resource(kManifestType, 1)) std::printf("Manifest 1\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: flagdemo_pe_resources PROGRAM.exe\n");
+  const bool manifest = argc == 3 && std::string(argv[1]) == "--manifest";
+  if (argc != 2 && !manifest) {
+    std::fprintf(stderr, "usage: flagdemo_pe_resources [--manifest] PROGRAM.exe\n");
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
+  const char* path = argv[argc - 1];
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
-    std::perror(argv[1]);
+    std::perror(path);
     return 1;
   }
   try {
-    PrintResources(PeImage(Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())));
+    const PeImage pe{Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())};
+    if (manifest) {
+      const std::optional<Bytes> text = pe.Resource(kManifestType, 1);
+      if (!text) throw Failure("no manifest (RT_MANIFEST 1)");
+      std::fwrite(text->data(), 1, text->size(), stdout);
+    } else {
+      PrintResources(pe);
+    }
   } catch (const Failure& failure) {
-    std::fprintf(stderr, "%s: %s\n", argv[1], failure.what());
+    std::fprintf(stderr, "%s: %s\n", path, failure.what());
     return 1;
   }
   return 0;
