@@ -30,7 +30,7 @@ string(REPLACE "\n" "\n " FLAGDEMO_LICENSE_PARAGRAPHS " ${licence_terms}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${debian_docs}/copyright @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${debian_docs}/changelog.Debian @ONLY)
 flagdemo_compressed(${debian_docs}/changelog.Debian flagdemo_debian_changelog)
-install(FILES ${debian_docs}/copyright ${debian_docs}/changelog.Debian.gz
+install(FILES ${debian_docs}/copyright ${debian_docs}/changelog.Debian.gz ${generated}/debian/README.txt
   DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
 
 set(CPACK_FLAGDEMO_DEB_INSTALL_CMAKE_PROJECTS

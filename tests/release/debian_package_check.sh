@@ -16,6 +16,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../e2e/lib.sh"
 source "$here/libraries.sh"
 source "$here/versions.sh"
+source "$here/readmes.sh"
 
 tree=$1
 version=$2
@@ -198,6 +199,7 @@ head -n 1 <<<"$changelog" | grep -qF "flagdemo ($debian_version) " || fail "the 
 grep -qF " -- $maintainer  " <<<"$changelog" || fail "the changelog's entry is not signed by $maintainer"
 grep -qxF "Version $package_version" "$root/usr/share/doc/flagdemo/README.txt" \
   || fail "README.txt does not name version $package_version"
+expect_readme debian "$root/usr/share/doc/flagdemo/README.txt"
 note "copyright: $notice, Expat; changelog: $debian_version"
 
 # --- The program, its libraries from the packages Depends names, started

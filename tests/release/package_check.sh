@@ -14,6 +14,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+repo=$(cd "$here/../.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/flagdemo-release.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -24,6 +25,7 @@ fail() {
 note() { echo "-- $*"; }
 source "$here/libraries.sh"
 source "$here/versions.sh"
+source "$here/readmes.sh"
 
 kind=$1
 tree=$2
@@ -112,6 +114,7 @@ if [ "$kind" = installed ]; then
     || fail "the manual page does not name $prefix/share/flagdemo"
   cmp "$prefix/share/flagdemo/Data/quall.bmp" "$tree/bin/Data/quall.bmp" || fail "the installed texture differs from the build's"
   expect_readme_libraries "$prefix/libexec/flagdemo/flagdemo" "$prefix/share/doc/flagdemo/README.txt"
+  expect_readme installed "$prefix/share/doc/flagdemo/README.txt" "$prefix"
   run_escape native "$prefix/games/flagdemo"
   exit 0
 fi
@@ -150,6 +153,10 @@ else
 fi
 expect_line_ends "$unpacked/README.txt" "$line_ends"
 tr -d '\r' <"$unpacked/README.txt" | grep -qxF "Version $package_version" || fail "README.txt does not name version $package_version"
+case $kind in
+  native) expect_readme tarball "$unpacked/README.txt" ;;
+  *) expect_readme "$kind" "$unpacked/README.txt" ;;
+esac
 
 if [ "$kind" = windows ]; then
   "$here/../e2e/windows_imports.sh" "$unpacked/flagdemo.exe"

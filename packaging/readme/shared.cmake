@@ -1,0 +1,33 @@
+# Paragraphs of README.txt that more than one package has, each written
+# once; README.txt.in has those that every package has. @NAME@ in a
+# package's own text (windows.cmake, ...) stands for one of these.
+
+# The programs, not the page: Windows' and the Linux ones.
+set(README_PROGRAM_KEYS [[    Alt+F4               ends it too, as does closing the window]])
+set(README_PROGRAM_NORMAL_END "Alt+F4, the window closed")
+set(README_PROGRAM_PICTURE_SIZE [[Give it sides that are powers of two (64, 128, 256, 512, ...): an OpenGL
+that keeps to version 1.1, as Windows' own software OpenGL does, shows
+another size as a plain white flag. A file that cannot be read ends the
+demo at once with exit code 1, without a window.]])
+
+# The Linux programs, from the tarball or an install of their own.
+set(README_LINUX_LIBRARIES [[It needs an X display, SDL2 and OpenGL, and glibc 2.34 or newer. On
+Debian 12 or Ubuntu 22.04 and later:
+
+    sudo apt install libsdl2-2.0-0 libglu1-mesa libopengl0 libgl1 libglx-mesa0 libgl1-mesa-dri]])
+set(README_LINUX_NO_PICTURE [[Data/quall.bmp is missing or cannot be loaded; no window appears,
+        and the reason is printed on the terminal]])
+set(README_LINUX_EXIT_INTRO [[The shell has the code in $? once the demo has ended.]])
+# The launcher of an install: the command, the program and the folder of
+# its picture, and the manual page.
+set(README_LAUNCHER [[The command flagdemo is a small launcher: it starts the program,
+@README_INSTALLED_PROGRAM@, in @README_INSTALLED_DATA@,
+which holds its picture Data/quall.bmp, so it works from any folder.
+"man 6 flagdemo" tells the keys and exit codes too.]])
+set(README_INSTALLED_PICTURE [[Put yours, as Data/quall.bmp, in a folder of your own, and start the
+program itself from the folder that holds Data:
+
+    cd my-pictures
+    @README_INSTALLED_PROGRAM@
+
+(flagdemo, the launcher, always shows the flag's own picture.)]])

@@ -1,0 +1,30 @@
+# README.txt of the Windows zip.
+set(README_CONTENTS [[This folder holds flagdemo.exe, the demo, its picture Data\quall.bmp
+and this file. flagdemo.exe is a 32-bit program that runs on 32-bit and
+64-bit Windows alike; it needs no installing and no other file.]])
+set(README_START [[Unzip the package first: in Explorer, right-click the zip file, choose
+"Extract All" and extract it. Then open the folder flagdemo-@FLAGDEMO_PACKAGE_VERSION@
+that it made and double-click flagdemo.exe there.
+
+Started from inside the zip, it does nothing you can see: Explorer copies
+only flagdemo.exe to a temporary folder, without Data, and the demo, which
+reads Data\quall.bmp from the folder it is started in, finds no picture and
+ends at once, with no window and no message. The same happens when it is
+started from another folder, for example from a shortcut whose "Start in"
+is some other folder, or from a command prompt in another folder. Keep
+flagdemo.exe and Data together, and start it from their folder.
+
+flagdemo.exe is not signed. The first time you start it, Windows may show
+a blue box, "Windows protected your PC" (Microsoft Defender SmartScreen,
+which warns of programs downloaded from the internet that it does not
+know). To start it, click "More info", then "Run anyway".]])
+set(README_KEYS "@README_PROGRAM_KEYS@")
+set(README_NORMAL_END "@README_PROGRAM_NORMAL_END@")
+set(README_EXIT_INTRO [[In a command prompt, "start /wait flagdemo.exe" waits for the demo to end,
+and "echo %ERRORLEVEL%" then shows its code.]])
+set(README_NO_PICTURE [[Data\quall.bmp is missing or cannot be loaded: the demo ends at
+        once, with no window and no message]])
+set(README_EXIT_CODES "")
+set(README_PICTURE [[Replace Data\quall.bmp with a bitmap (.bmp) of your own, keeping the
+name quall.bmp.]])
+set(README_PICTURE_SIZE "@README_PROGRAM_PICTURE_SIZE@")

@@ -1,0 +1,56 @@
+# What each package's README.txt must say, and what it must not: each is
+# read beside its own package, so a sentence for another is false there.
+# Sourced, never run.
+
+# expect_readme KIND FILE [PREFIX]: KIND is windows, tarball, web, debian
+# or installed (cmake --install to PREFIX).
+expect_readme() {
+  local kind=$1 file=$2 prefix=${3:-}
+  local text must=() never=()
+  # One line, its spaces single, so that a sentence may wrap anywhere.
+  text=$(tr -d '\r' <"$file" | tr '\n' ' ' | tr -s ' ')
+  # What every package's README keeps: the keys, the exit codes, the
+  # own-picture note and the licence.
+  must=("Escape ends the demo" "Exit codes" "1 a normal end (Escape," "0 the window could not be registered"
+    "the reverse of the usual rule" "Your own picture" "bits a pixel, run-length encoded" "Licence"
+    "$(sed -n 's/^\(Permission is hereby granted[^,]*\),.*/\1/p' "$repo/LICENSE")")
+  case $kind in
+    windows)
+      must+=('"Extract All"' "Started from inside the zip" "only flagdemo.exe to a temporary folder"
+        "ends at once, with no window and no message" "started from another folder" "SmartScreen"
+        'click "More info", then "Run anyway"' "Replace Data\\quall.bmp" "start /wait flagdemo.exe"
+        "Alt+F4 ends it too")
+      never=("apt " "sudo" "./flagdemo" "web server" "http.server" "flagdemo.html" "Data/quall.bmp" "/usr/" "man 6") ;;
+    tarball)
+      must+=("sudo apt install libsdl2-2.0-0" "./flagdemo" "glibc 2.34" "started from another folder it ends at once"
+        "Replace Data/quall.bmp" "Alt+F4 ends it too")
+      never=("flagdemo.exe" "double-click" "Extract All" "SmartScreen" "web server" "flagdemo.html" "apt purge"
+        "/usr/libexec" "Data\\quall.bmp" "man 6") ;;
+    web)
+      must+=("flagdemo.html the page" "flagdemo.wasm" "flagdemo.data the flag's picture" "any static web server"
+        "must come over HTTP" "python3 -m http.server" '"Use your own picture"' "Run again")
+      never=("flagdemo.exe" "Data/quall.bmp" "Data\\quall.bmp" "Replace " "apt " "sudo" "./flagdemo" "double-click"
+        "Alt+F4" "man 6" "Extract All" "SmartScreen" "terminal") ;;
+    debian)
+      must+=("desktop's menu (among the games)" "type flagdemo in a terminal, in any folder"
+        "/usr/libexec/flagdemo/flagdemo, in /usr/share/flagdemo" "man 6 flagdemo" "sudo apt purge flagdemo"
+        "start the program itself from the folder that holds Data" "Alt+F4 ends it too")
+      never=("flagdemo.exe" "double-click" "Extract All" "./flagdemo" "sudo apt install" "web server" "flagdemo.html"
+        "Replace Data" "cmake" "@") ;;
+    installed)
+      must+=("installed under $prefix." "The command is $prefix/games/flagdemo"
+        "$prefix/libexec/flagdemo/flagdemo, in $prefix/share/flagdemo" "sudo apt install libsdl2-2.0-0"
+        "man 6 flagdemo" "Alt+F4 ends it too")
+      never=("flagdemo.exe" "double-click" "Extract All" "apt purge" "web server" "flagdemo.html" "Replace Data"
+        "@FLAGDEMO") ;;
+    *) fail "expect_readme: no package $kind" ;;
+  esac
+  local phrase
+  for phrase in "${must[@]}"; do
+    [[ $text == *"$phrase"* ]] || fail "the $kind package's README.txt does not say \"$phrase\""
+  done
+  for phrase in "${never[@]}"; do
+    [[ $text != *"$phrase"* ]] || fail "the $kind package's README.txt says \"$phrase\", which is not true of it"
+  done
+  note "README.txt: the ${#must[@]} sentences of the $kind package, none of the ${#never[@]} of others"
+}
