@@ -176,6 +176,10 @@ if [ "$kind" = windows ]; then
   grep -qxF "TimeDateStamp $epoch" <<<"$resources" \
     || fail "flagdemo.exe's time stamp is not the commit's ($epoch): $(grep '^TimeDateStamp' <<<"$resources")"
   grep -qxF "CheckSum ok" <<<"$resources" || fail "flagdemo.exe's checksum is wrong: $(grep '^CheckSum' <<<"$resources")"
+  # The build's own program too, which the end-to-end tests run, not only
+  # the packed one, which CPack's strip stamps again.
+  built=$("$FLAGDEMO_PE_RESOURCES" "$tree/bin/flagdemo.exe" | grep '^TimeDateStamp')
+  [ "$built" = "TimeDateStamp $epoch" ] || fail "the build's flagdemo.exe is not stamped with the commit's time ($epoch): $built"
   note "time stamp $(date -u -d "@$epoch" '+%F %T') UTC, the commit's; checksum right"
   # Explorer picks the size it needs; each one shows the flag upright, its
   # corners red, green, blue and yellow as in Data/quall.bmp. The 256 px
