@@ -6,6 +6,7 @@ folder:
     flagdemo.js     the program, with flagdemo.wasm (WebAssembly)
     flagdemo.wasm
     flagdemo.data   the flag's picture
+    flagdemo.png    the page's icon
     README.txt      this file]])
 set(README_START [[Put the files of this folder on any static web server, all in one
 folder, and open flagdemo.html there in a browser with WebGL 2 (any current

@@ -27,7 +27,7 @@ expect_readme() {
       never=("flagdemo.exe" "double-click" "Extract All" "SmartScreen" "web server" "flagdemo.html" "apt purge"
         "/usr/libexec" "Data\\quall.bmp" "man 6") ;;
     web)
-      must+=("flagdemo.html the page" "flagdemo.wasm" "flagdemo.data the flag's picture" "any static web server"
+      must+=("flagdemo.html the page" "flagdemo.wasm" "flagdemo.data the flag's picture" "flagdemo.png the page's icon" "any static web server"
         "must come over HTTP" "python3 -m http.server" '"Use your own picture"' "Run again")
       never=("flagdemo.exe" "Data/quall.bmp" "Data\\quall.bmp" "Replace " "apt " "sudo" "./flagdemo" "double-click"
         "Alt+F4" "man 6" "Extract All" "SmartScreen" "terminal") ;;
