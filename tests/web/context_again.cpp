@@ -2,6 +2,8 @@
 // rebuilds its context does, on the web layer: each context draws one frame,
 // cleared to its own colour, with a textured quad in the middle. The second
 // context gives its image to the default texture, never bound by name.
+// Between them, a GL call made while no context is current changes nothing:
+// the first context, current again, clears a frame to its own colour.
 //
 // Exit code 0 when every call succeeded; 10 + the step that failed
 // otherwise (the browser test, gl_context_test.py, reads the frames).
@@ -70,18 +72,25 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   glBindTexture(GL_TEXTURE_2D, name);
   DrawFrame(red, blue);
   if (!SwapBuffers(dc)) return 14;
-  // State that a new context does not inherit: with it, the second frame's
+
+  if (!wglMakeCurrent(nullptr, nullptr)) return 15;
+  glClearColor(1, 1, 1, 1);
+  if (!wglMakeCurrent(dc, first)) return 16;
+  glClear(GL_COLOR_BUFFER_BIT);
+  if (!SwapBuffers(dc)) return 17;
+
+  // State that a new context does not inherit: with it, the third frame's
   // quad would fail the depth test or shrink to the bottom left.
   glDepthFunc(GL_GREATER);
   glEnable(GL_DEPTH_TEST);
   glViewport(0, 0, 64, 48);
-  if (!wglMakeCurrent(nullptr, nullptr) || !wglDeleteContext(first)) return 15;
+  if (!wglMakeCurrent(nullptr, nullptr) || !wglDeleteContext(first)) return 18;
 
   HGLRC second = wglCreateContext(dc);
-  if (!second || !wglMakeCurrent(dc, second)) return 16;
+  if (!second || !wglMakeCurrent(dc, second)) return 19;
   DrawFrame(green, yellow);
-  if (!SwapBuffers(dc)) return 17;
+  if (!SwapBuffers(dc)) return 20;
   wglMakeCurrent(nullptr, nullptr);
-  if (!wglDeleteContext(second)) return 18;
+  if (!wglDeleteContext(second)) return 21;
   return 0;
 }

@@ -1,7 +1,8 @@
 """A window's second GL context in a real browser: Debian's headless
 chromium, WebGL 2 on SwiftShader. The canvas keeps one WebGL context for
 good, so deleting a WGL context must leave it usable for the next one, and
-the next one must start with GL's initial state and draw complete textures.
+the next one must start with GL's initial state and draw complete textures;
+and a GL call made while no context is current must change nothing.
 
 Run by ctest (web.gl_context), which names the page:
   FLAGDEMO_CONTEXT_AGAIN  the web build's flagdemo_context_again.html
@@ -51,9 +52,12 @@ class SecondContextTest(unittest.TestCase):
         self.assertEqual(page.evaluate('window.flagdemoFrames'), {
             # The first context: red, its named texture blue.
             '1': {'middle': [0, 0, 255], 'corner': [255, 0, 0]},
+            # The first again, cleared alone: the white clear colour asked
+            # for while no context was current went nowhere.
+            '2': {'middle': [255, 0, 0], 'corner': [255, 0, 0]},
             # The second: green, the default texture yellow; the first's
             # depth test and viewport are gone with it.
-            '2': {'middle': [255, 255, 0], 'corner': [0, 255, 0]},
+            '3': {'middle': [255, 255, 0], 'corner': [0, 255, 0]},
         })
 
 

@@ -2,7 +2,8 @@
 answers for files, for paths that try to leave its folder, for methods
 other than GET and HEAD and for Host names not its own, and that a
 connection kept alive stays in step after an error; and that make serve,
-on a port it cannot have, says why in one line and exits non-zero."""
+on a port it cannot have, says why in one line and exits non-zero, and
+installs only what the page's build needs."""
 import http.client
 import os
 import re
@@ -63,6 +64,15 @@ class StaticServerTest(unittest.TestCase):
                 self.assertEqual((run.returncode, run.stdout), (code, ''))
                 self.assertEqual(len(run.stderr.splitlines()), 1, run.stderr)
                 self.assertIn(said, run.stderr)
+
+    def test_make_web_and_serve_install_only_the_web_group(self):
+        top = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
+        for target in ('web', 'serve'):
+            with self.subTest(target):
+                commands = subprocess.run(['make', '-n', '-C', top, target], capture_output=True,
+                                          text=True, check=True).stdout
+                installs = [line.split() for line in commands.splitlines() if 'install-deps' in line]
+                self.assertEqual(installs, [['scripts/install-deps', 'web']])
 
     def test_listens_on_loopback_alone(self):
         self.assertEqual(self.server.server_address[0], '127.0.0.1')
