@@ -86,8 +86,9 @@ DrawGeometry::Draw DrawGeometry::Finish() {
   // last draw and no index changed, the triangles' storage still holds that
   // draw's lines behind its triangles, and the backend's buffer holds the
   // same indices.
-  // Below 65535 vertices, as WebGL keeps 65535 for restarting a strip.
-  d.indexSize = vertexCount < 0xffff ? 2 : 4;
+  // Up to 65,535 vertices, numbered 0 to 65,534: WebGL keeps 65,535 for
+  // restarting a strip.
+  d.indexSize = vertexCount <= 0xffff ? 2 : 4;
   d.indicesChanged = d.triangleIndices != lastTriangleIndices_ ||
                      d.lineIndices != lastLineIndices_ || d.indexSize != lastIndexSize_ ||
                      indexChanged_ || extraCount_;

@@ -92,7 +92,9 @@ void Draw(const float* vertices, int vertexCount, bool uploadVertices, const voi
   } else {
     for (int i = 0; i < triangleIndices + lineIndices; ++i) {
       const uint32_t index = l.indexBuffer[i];
-      if (index >= uint32_t(vertexCount)) {
+      // WebGL 2 always restarts primitives at the largest index of its
+      // type: a two-byte 65535 names no vertex.
+      if (index >= uint32_t(vertexCount) || (l.indexSize == 2 && index == 0xffff)) {
         ++l.faults;
         continue;
       }

@@ -61,7 +61,8 @@ struct Log {
   std::vector<float> vertexBuffer;
   std::vector<uint32_t> indexBuffer;
   int indexSize = 0;
-  // Draws whose counts or indices reached past what the buffers held.
+  // Draws whose counts or indices reached past what the buffers held, or
+  // that used WebGL's primitive restart index as a vertex's.
   int faults = 0;
 };
 

@@ -158,6 +158,8 @@ TEST_F(GlSubset, MatricesComposeAsGlMultipliesThemTranslationAfterRotation) {
 TEST_F(GlSubset, FacingFollowsTheSignedAreaInWindowCoordinatesAndPicksThePolygonMode) {
   const float counterClockwise[4][3] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
   const float clockwise[4][3] = {{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}};
+  // No area: not counter-clockwise, so a back face, as Mesa takes it.
+  const float flat[4][3] = {{-0.5f, 0, 0}, {0, 0, 0}, {0.5f, 0, 0}, {0, 0, 0}};
   struct Case {
     const char* name;
     const float (*quad)[3];
@@ -169,6 +171,8 @@ TEST_F(GlSubset, FacingFollowsTheSignedAreaInWindowCoordinatesAndPicksThePolygon
       {"cw, back filled", clockwise, GL_LINE, GL_FILL, 6, 0},
       {"ccw, front filled", counterClockwise, GL_FILL, GL_LINE, 6, 0},
       {"cw, back lines", clockwise, GL_FILL, GL_LINE, 0, 8},
+      {"no area, back filled", flat, GL_LINE, GL_FILL, 6, 0},
+      {"no area, back lines", flat, GL_FILL, GL_LINE, 0, 8},
   };
   for (const Case& c : cases) {
     glPolygonMode(GL_BACK, c.backMode);
@@ -182,6 +186,21 @@ TEST_F(GlSubset, FacingFollowsTheSignedAreaInWindowCoordinatesAndPicksThePolygon
   glPolygonMode(GL_FRONT, GL_LINE);
   glRotatef(180, 0, 1, 0);
   EXPECT_EQ(DrawQuad(clockwise).lineVertices, 8);
+}
+
+// GL_INVALID_VALUE: a negative size changes nothing, neither the backend's
+// viewport nor the facing that the viewport's size takes part in.
+TEST_F(GlSubset, ANegativeViewportIsRefusedAndChangesNothing) {
+  glViewport(0, 0, 100, 50);
+  const int calls = recording_backend::log().viewportCalls;
+  glViewport(10, 10, -1, 50);
+  glViewport(10, 10, 100, -50);
+  EXPECT_EQ(recording_backend::log().viewportCalls, calls);
+  const int* v = recording_backend::log().viewport;
+  EXPECT_EQ((std::vector<int>{v[0], v[1], v[2], v[3]}), (std::vector<int>{0, 0, 100, 50}));
+  const float counterClockwise[4][3] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+  glPolygonMode(GL_FRONT, GL_LINE);
+  EXPECT_EQ(DrawQuad(counterClockwise).lineVertices, 8) << "still a front face";
 }
 
 TEST_F(GlSubset, ProjectedFacingIsDecidedAfterClippingAtTheNearPlane) {
@@ -203,6 +222,12 @@ TEST_F(GlSubset, ProjectedFacingIsDecidedAfterClippingAtTheNearPlane) {
     const Vec4 clip = ClipOf(filled, v);
     EXPECT_GE(clip.z, -clip.w * (1 + 1e-5f)) << "vertex " << v;
   }
+  // Seen edge on, in the plane through the eye, one corner behind it
+  // (clipped to five): no area after clipping either, so a back face.
+  const float edgeOn[4][3] = {{0, -1, -5}, {0, 1, -5}, {0, 1, -8}, {0, -1, 5}};
+  const auto flat = DrawQuad(edgeOn);
+  EXPECT_EQ(flat.lineVertices, 0);
+  EXPECT_EQ(flat.triangleVertices, 9);
 }
 
 // GL's own rule draws the edges that clipping makes as boundary edges. Mesa
@@ -512,9 +537,9 @@ TEST_F(GlSubset, EachDrawIsItsQuadsBitForBitWhicheverVerticesAreSharedAndUploads
   EXPECT_EQ(recording_backend::log().faults, 0);
 }
 
-// Two-byte indices reach 65,534 vertices (WebGL keeps 65,535 to restart
-// strips); a draw of more vertices sends four-byte ones, and a draw that
-// goes back below sends its indices again as two-byte ones.
+// Two-byte indices reach 65,535 vertices, numbered up to 65,534 (WebGL keeps
+// 65,535 to restart strips); a draw of more vertices sends four-byte ones,
+// and a draw that goes back below sends its indices again as two-byte ones.
 TEST_F(GlSubset, ADrawOfMoreVerticesThanTwoByteIndicesReachTakesFourByteOnes) {
   const std::vector<Quad> small = Lattice(2);
   // 130 × 130 = 16,900 distinct vertices, 66,564 as given.
@@ -536,6 +561,34 @@ TEST_F(GlSubset, ADrawOfMoreVerticesThanTwoByteIndicesReachTakesFourByteOnes) {
   EXPECT_GT(draws[2].vertexCount, 65535);
   EXPECT_EQ(draws[3].vertexCount, 130 * 130);
   EXPECT_EQ(recording_backend::log().faults, 0);
+}
+
+// Right at the edge: 65,535 distinct vertices still take two bytes, 65,536
+// take four, and neither draw names the restart index as a vertex.
+TEST_F(GlSubset, TwoByteIndicesEndAtTheVertexThatWouldBeNumbered65535) {
+  for (const int distinct : {65535, 65536}) {
+    SCOPED_TRACE(distinct);
+    // 16,384 quads, every corner a vertex of its own but, for 65,535, the
+    // last quad's last, which repeats its first.
+    std::vector<Quad> quads(16384);
+    for (size_t q = 0; q < quads.size(); ++q)
+      for (int k = 0; k < 4; ++k) {
+        const float v[5] = {float(q), float(k), 0, 0, 0};
+        std::memcpy(quads[q].v[k], v, sizeof v);
+      }
+    if (distinct == 65535) std::memcpy(quads.back().v[3], quads.back().v[0], sizeof(float) * 5);
+    recording_backend::Reset();
+    gl11::ResetContext(640, 480);
+    gl11::SetCurrent(true);
+    // The first draw gives each place a vertex; the second shares by value.
+    DrawQuads(quads);
+    DrawQuads(quads);
+    const recording_backend::Draw& draw = recording_backend::log().draws.back();
+    EXPECT_EQ(draw.vertexCount, distinct);
+    EXPECT_EQ(draw.indexSize, distinct == 65535 ? 2 : 4);
+    EXPECT_TRUE(SameBits(draw.vertices, Expected(quads, GL_FILL, GL_FILL)));
+    EXPECT_EQ(recording_backend::log().faults, 0);
+  }
 }
 
 // A quad that clipping cuts is drawn from vertices of its own, beside the

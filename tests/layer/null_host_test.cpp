@@ -63,6 +63,24 @@ TEST_F(NullHostTest, ContextsFollowWindowsRules) {
   EXPECT_TRUE(wglMakeCurrent(dc, nullptr));
 }
 
+// On failure Windows leaves no context current, whichever was before.
+TEST_F(NullHostTest, AFailedMakeCurrentLeavesNoContextCurrent) {
+  HWND window = ShownWindow();
+  HDC dc = FormattedDc(window);
+  HGLRC first = wglCreateContext(dc);
+  HGLRC second = wglCreateContext(dc);
+  ASSERT_TRUE(wglMakeCurrent(dc, first));
+  EXPECT_EQ(wincore::CurrentContext(), first);
+  nullhost::script().makeCurrentFails = true;
+  EXPECT_FALSE(wglMakeCurrent(dc, second));
+  EXPECT_EQ(wincore::CurrentContext(), nullptr);
+  EXPECT_EQ(nullhost::CurrentContext(), nullptr);
+  nullhost::script().makeCurrentFails = false;
+  EXPECT_TRUE(wglDeleteContext(first));
+  EXPECT_TRUE(wglDeleteContext(second));
+  EXPECT_EQ(nullhost::LiveContexts(), 0);
+}
+
 TEST_F(NullHostTest, DisplayChangesAreRecordedAndUndoneOnce) {
   const wincore::DisplayModeLog before = wincore::DisplayModes();
   DEVMODEA vga = Mode(640, 480);

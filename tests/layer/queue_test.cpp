@@ -174,6 +174,21 @@ TEST_F(QueueTest, TheSessionEndingAsksTheFirstWindowToClose) {
   EXPECT_EQ(taken[0].hwnd, window);
 }
 
+// A host reports only when the program pumps or waits (or presents), never
+// inside a message box: the key pressed before the box is still the
+// host's when the box has gone, and the program takes it then.
+TEST_F(QueueTest, NothingIsReportedInsideAMessageBox) {
+  HWND window = ShownWindow();
+  TypeKey(window, kEscape, true);
+  ::testing::internal::CaptureStderr();  // where the SDL host's box goes without a display
+  EXPECT_EQ(MessageBoxA(nullptr, "text", "Error", MB_OK), IDOK);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(wincore::PendingCount(), 0u);
+  const std::vector<MSG> taken = TakeAll();
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0].wParam, static_cast<WPARAM>(VK_ESCAPE));
+}
+
 TEST_F(QueueTest, GetMessageWaitsForAnEvent) {
   HWND window = ShownWindow();
   CloseWhileTheProgramWaits(window);
