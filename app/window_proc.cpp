@@ -2,6 +2,7 @@
 
 #include "app/display_mode.h"
 #include "app/error_box.h"
+#include "app/pixel_format.h"
 #include "scene/scene.h"
 
 KeyStateTable g_keyDown;
@@ -27,16 +28,7 @@ void FailCreation(LPCSTR text) {
 
 LRESULT OnCreate(HWND window) {
   g_contextsReleased = false;
-  g_pixelFormat.nSize = sizeof(PIXELFORMATDESCRIPTOR);
-  g_pixelFormat.nVersion = 1;
-  g_pixelFormat.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-  g_pixelFormat.iPixelType = PFD_TYPE_RGBA;
-  // Deliberately 16 alpha bits and no colour bits, as the program has always
-  // asked: ChoosePixelFormat takes both as wishes and still matches the
-  // display's colour format, so the window gets the display's own.
-  g_pixelFormat.cAlphaBits = 16;
-  g_pixelFormat.cDepthBits = 16;
-  g_pixelFormat.iLayerType = PFD_MAIN_PLANE;
+  DescribePixelFormat(&g_pixelFormat);
 
   // CS_OWNDC: this device context serves the window until the teardown.
   g_deviceContext = GetDC(window);

@@ -1,4 +1,5 @@
-// Little-endian fields and a whole-file write, for the tools' binary formats.
+// Little-endian fields and a whole-file write, for the tools' binary formats
+// (and the tests' bitmap writer, tests/support/bmp_writer.h).
 // Built with the build machine's compiler in a cross build, so it uses the
 // standard library only.
 #pragma once

@@ -21,6 +21,7 @@
 
 #include "app/window_proc.h"
 #include "tests/frames/allocation_counter.h"
+#include "tests/frames/options.h"
 #include "tests/frames/program_run.h"
 
 namespace {
@@ -40,24 +41,16 @@ struct Progress {
   int firstKeyMissed = 0;  // the frame that found the key table wrong, or 0
 };
 
-[[noreturn]] void Usage() {
-  std::fprintf(stderr, "usage: flagdemo_frame_allocations --texture BMP --from K --frames N\n");
-  std::exit(2);
-}
+constexpr char kUsage[] = "flagdemo_frame_allocations --texture BMP --from K --frames N";
 
 Options Parse(int argc, char** argv) {
   Options o;
-  for (int i = 1; i < argc; ++i) {
-    auto value = [&]() -> const char* {
-      if (i + 1 >= argc) Usage();
-      return argv[++i];
-    };
-    if (!std::strcmp(argv[i], "--texture")) o.texture = value();
-    else if (!std::strcmp(argv[i], "--from")) o.from = std::atoi(value());
-    else if (!std::strcmp(argv[i], "--frames")) o.frames = std::atoi(value());
-    else Usage();
-  }
-  if (o.texture.empty() || o.from < 1 || o.frames <= o.from) Usage();
+  frames::ParseOptions(argc, argv,
+                       {{"--texture", [&](const char* v) { o.texture = v; }},
+                        {"--from", [&](const char* v) { o.from = std::atoi(v); }},
+                        {"--frames", [&](const char* v) { o.frames = std::atoi(v); }}},
+                       kUsage);
+  if (o.texture.empty() || o.from < 1 || o.frames <= o.from) frames::ExitWithUsage(kUsage);
   return o;
 }
 

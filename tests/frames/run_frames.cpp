@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/frames/options.h"
 #include "tests/frames/program_run.h"
 
 namespace {
@@ -54,32 +55,25 @@ struct Progress {
   bool dumpFailed = false;
 };
 
-[[noreturn]] void Usage() {
-  std::fprintf(stderr,
-               "usage: flagdemo_frame_runner --texture BMP --frames N "
-               "[--rss-from K [--rss-settled S]] [--dump FOLDER --every E]\n");
-  std::exit(2);
-}
+constexpr char kUsage[] =
+    "flagdemo_frame_runner --texture BMP --frames N "
+    "[--rss-from K [--rss-settled S]] [--dump FOLDER --every E]";
 
 Options Parse(int argc, char** argv) {
   Options o;
-  for (int i = 1; i < argc; ++i) {
-    auto value = [&]() -> const char* {
-      if (i + 1 >= argc) Usage();
-      return argv[++i];
-    };
-    if (!std::strcmp(argv[i], "--texture")) o.texture = value();
-    else if (!std::strcmp(argv[i], "--frames")) o.frames = std::atoi(value());
-    else if (!std::strcmp(argv[i], "--rss-from")) o.rssFrom = std::atoi(value());
-    else if (!std::strcmp(argv[i], "--rss-settled")) o.rssSettled = std::atoi(value());
-    // Absolute: the program runs in a folder of its own.
-    else if (!std::strcmp(argv[i], "--dump")) o.dumpFolder = std::filesystem::absolute(value());
-    else if (!std::strcmp(argv[i], "--every")) o.every = std::atoi(value());
-    else Usage();
-  }
+  frames::ParseOptions(
+      argc, argv,
+      {{"--texture", [&](const char* v) { o.texture = v; }},
+       {"--frames", [&](const char* v) { o.frames = std::atoi(v); }},
+       {"--rss-from", [&](const char* v) { o.rssFrom = std::atoi(v); }},
+       {"--rss-settled", [&](const char* v) { o.rssSettled = std::atoi(v); }},
+       // Absolute: the program runs in a folder of its own.
+       {"--dump", [&](const char* v) { o.dumpFolder = std::filesystem::absolute(v); }},
+       {"--every", [&](const char* v) { o.every = std::atoi(v); }}},
+      kUsage);
   if (o.texture.empty() || o.frames < 1 || o.every < 1 || o.rssFrom < 0 || o.rssFrom > o.frames ||
       o.rssSettled < 0 || o.rssSettled > o.frames || (o.rssSettled && !o.rssFrom))
-    Usage();
+    frames::ExitWithUsage(kUsage);
   return o;
 }
 

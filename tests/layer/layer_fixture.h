@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "app/pixel_format.h"
 #include "host_under_test.h"
 #include "platform/win32.h"
 
@@ -54,16 +55,10 @@ inline std::vector<MSG> TakeAll() {
   return taken;
 }
 
-// The descriptor the program asks ChoosePixelFormat for.
+// The descriptor the program asks ChoosePixelFormat for, as it makes it.
 inline const PIXELFORMATDESCRIPTOR kProgramFormat = [] {
   PIXELFORMATDESCRIPTOR pfd{};
-  pfd.nSize = sizeof pfd;
-  pfd.nVersion = 1;
-  pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-  pfd.iPixelType = PFD_TYPE_RGBA;
-  pfd.cAlphaBits = 16;
-  pfd.cDepthBits = 16;
-  pfd.iLayerType = PFD_MAIN_PLANE;
+  DescribePixelFormat(&pfd);
   return pfd;
 }();
 

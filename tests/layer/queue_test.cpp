@@ -117,9 +117,15 @@ TEST_F(QueueTest, KeyEventsArePostedAsKeyMessagesRepeatsIncluded) {
   EXPECT_EQ(taken[1].lParam & (1 << 30), 1 << 30);  // a repeat: the key was down
 }
 
+// A close request is posted; a size change is sent, when the size or the
+// state changed, and only then; a restore after minimising gives the
+// window's size back.
 TEST_F(QueueTest, CloseRequestsArePostedAndSizeChangesSent) {
   HWND window = ShownWindow();
+  ResizeFromOutside(window, 640, 480);  // the size it has
   ResizeFromOutside(window, 800, 600);
+  ResizeFromOutside(window, 800, 600);
+  MinimizeFromOutside(window);
   MinimizeFromOutside(window);
   CloseFromOutside(window);
 
@@ -137,28 +143,19 @@ TEST_F(QueueTest, CloseRequestsArePostedAndSizeChangesSent) {
   GetClientRect(window, &client);
   EXPECT_EQ(client.right, 0);
   EXPECT_EQ(client.bottom, 0);
-}
 
-// WM_SIZE reaches the window when its size or its state changed, and only
-// then; a restore after minimising gives the size back.
-TEST_F(QueueTest, SizeMessagesComeForChangesOnly) {
-  HWND window = ShownWindow();
-  ResizeFromOutside(window, 640, 480);  // the size it has
-  MinimizeFromOutside(window);
-  MinimizeFromOutside(window);
-  RestoreFromOutside(window);
-  ResizeFromOutside(window, 800, 600);
-  ResizeFromOutside(window, 800, 600);
+  // The host's own window was never resized: the restore finds it at
+  // 640 x 480.
   TakeAll();
-  ASSERT_EQ(Messages(), (std::vector<UINT>{WM_SIZE, WM_SIZE, WM_SIZE}));
-  EXPECT_EQ(Log()[0].wParam, static_cast<WPARAM>(SIZE_MINIMIZED));
-  EXPECT_EQ(Log()[1].wParam, static_cast<WPARAM>(SIZE_RESTORED));
-  EXPECT_EQ(Log()[1].lParam, MAKELPARAM(640, 480));
-  EXPECT_EQ(Log()[2].lParam, MAKELPARAM(800, 600));
-  RECT client{};
+  Log().clear();
+  RestoreFromOutside(window);
+  TakeAll();
+  ASSERT_EQ(Messages(), (std::vector<UINT>{WM_SIZE}));
+  EXPECT_EQ(Log()[0].wParam, static_cast<WPARAM>(SIZE_RESTORED));
+  EXPECT_EQ(Log()[0].lParam, MAKELPARAM(640, 480));
   GetClientRect(window, &client);
-  EXPECT_EQ(client.right, 800);
-  EXPECT_EQ(client.bottom, 600);
+  EXPECT_EQ(client.right, 640);
+  EXPECT_EQ(client.bottom, 480);
 }
 
 // The session's request to end reaches the program as a close of its

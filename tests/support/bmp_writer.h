@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tools/binary_output.h"
+
 namespace bmp_writer {
 
 struct Rgb {
@@ -58,14 +60,8 @@ inline Format MakeFormat(uint32_t headerSize, uint16_t bitCount, Compression com
 
 namespace detail {
 
-inline void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(uint8_t(v));
-  out.push_back(uint8_t(v >> 8));
-}
-inline void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
+using binary_output::Put16;
+using binary_output::Put32;
 inline void Patch32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) out[at + i] = uint8_t(v >> (8 * i));
 }

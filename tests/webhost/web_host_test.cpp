@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/pixel_format.h"
 #include "platform/win32.h"
 #include "platform/wincore/wincore.h"
 #include "webhost/test_page.h"
@@ -110,10 +111,7 @@ TEST_F(WebHostTest, TheDisplaySwitchWaitsForAGestureAndTheRestoreWithdrawsIt) {
 TEST_F(WebHostTest, KeysReachTheProgramInItsWaitsButNotInsideAMessageBox) {
   HDC dc = GetDC(window_);
   PIXELFORMATDESCRIPTOR pfd{};
-  pfd.nSize = sizeof pfd;
-  pfd.nVersion = 1;
-  pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-  pfd.cDepthBits = 16;
+  DescribePixelFormat(&pfd);
   ASSERT_TRUE(SetPixelFormat(dc, ChoosePixelFormat(dc, &pfd), &pfd));
   HGLRC context = wglCreateContext(dc);
   ASSERT_TRUE(wglMakeCurrent(dc, context));
