@@ -1,9 +1,6 @@
 // The display switch as SDL's true full-screen mode, and the promise that
 // goes with a temporary change on Windows: the desktop mode comes back
-// however the process ends, signals included.
-#include <signal.h>
-#include <unistd.h>
-
+// however the process ends (for signals: ending_signals.cpp).
 #include <cstdio>
 
 #include "platform/sdl/sdl_host.h"
@@ -12,33 +9,6 @@ namespace sdlhost {
 namespace {
 
 host::Surface* g_fullscreen = nullptr;
-
-// Signals that end the process by default. SIGKILL cannot be caught; there
-// the desktop mode stays switched, as it does for a killed Windows program.
-constexpr int kEndingSignals[] = {SIGHUP, SIGINT,  SIGQUIT, SIGTERM, SIGABRT,
-                                  SIGSEGV, SIGBUS, SIGFPE,  SIGILL};
-struct sigaction g_previous[sizeof kEndingSignals / sizeof kEndingSignals[0]];
-bool g_handlersInstalled = false;
-
-// SDL is not async-signal-safe, so this is a last attempt rather than a
-// guarantee: the alarm ends the process if the X connection is stuck
-// mid-request.
-void RestoreOnSignal(int signalNumber) {
-  alarm(2);
-  if (g_fullscreen && g_fullscreen->sdl) SDL_SetWindowFullscreen(g_fullscreen->sdl, 0);
-  RemoveSignalHandlers();
-  raise(signalNumber);
-}
-
-void InstallSignalHandlers() {
-  if (g_handlersInstalled) return;
-  struct sigaction action {};
-  action.sa_handler = RestoreOnSignal;
-  sigemptyset(&action.sa_mask);
-  for (size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i)
-    sigaction(kEndingSignals[i], &action, &g_previous[i]);
-  g_handlersInstalled = true;
-}
 
 bool DepthMatches(Uint32 format, int bitsPerPixel) {
   // Windows counts the padding byte of a 32-bit XRGB format; SDL does not.
@@ -70,13 +40,6 @@ bool FindMode(int display, const host::DisplayMode& request, SDL_DisplayMode* fo
 }
 
 }  // namespace
-
-void RemoveSignalHandlers() {
-  if (!g_handlersInstalled) return;
-  for (size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i)
-    sigaction(kEndingSignals[i], &g_previous[i], nullptr);
-  g_handlersInstalled = false;
-}
 
 bool CarryFullscreen(const host::Surface* surface, SDL_Window* replacement) {
   if (surface != g_fullscreen || !surface->sdl) return true;

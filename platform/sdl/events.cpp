@@ -42,6 +42,9 @@ void TranslateEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       TranslateWindowEvent(event.window);
       break;
+    case SDL_SYSWMEVENT:
+      NoteWindowSystemEvent(*event.syswm.msg);
+      break;
     case SDL_QUIT:
       // The session asks the program to end (the window close of a window
       // manager arrives as SDL_WINDOWEVENT_CLOSE instead).
@@ -82,12 +85,14 @@ using namespace sdlhost;
 // One pump per call: the main loop peeks once per pass, and SDL_PollEvent
 // would pump again for every event it returns.
 void PumpEvents() {
+  EndIfSignalled();
   if (!VideoStarted()) return;
   SDL_PumpEvents();
   SDL_Event events[16];
   int count;
   while ((count = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0)
     for (int i = 0; i < count; ++i) TranslateEvent(events[i]);
+  ReportWindowsDestroyedElsewhere();
 }
 
 bool WaitForEvents() {

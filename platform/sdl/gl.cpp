@@ -49,8 +49,12 @@ void DeleteContext(Context* context) {
 }
 
 bool Present(Surface* surface) {
-  if (!surface->hasGl) return false;
+  // Nothing to show it on; the close has been reported.
+  if (!surface->hasGl || surface->destroyedElsewhere) return false;
   SDL_GL_SwapWindow(surface->sdl);
+  // The swap is where a window destroyed under the program shows first.
+  ReportWindowsDestroyedElsewhere();
+  EndIfSignalled();
   return true;
 }
 

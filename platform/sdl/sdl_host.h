@@ -21,6 +21,12 @@ struct Surface {
   SDL_Window* sdl = nullptr;
   bool hasGl = false;
   PixelFormat format{};
+  // The X window behind sdl on SDL's X11 driver, else 0.
+  unsigned long x11Window = 0;
+  // Another client destroyed the window under the program: nothing is
+  // presented on it any more, and the loss is reported once, as a close.
+  bool destroyedElsewhere = false;
+  bool lossReported = false;
 };
 
 struct Context {
@@ -43,6 +49,25 @@ bool HeadlessDriverRequested();
 // the surface's pixel format.
 bool EnsureSdlWindow(host::Surface* surface, bool gl);
 host::Surface* SurfaceForSdl(Uint32 sdlWindowId);
+host::Surface* SurfaceForX11Window(unsigned long x11Window);
+
+// Reports each window destroyed under the program as a close
+// (wincore::OnClose), once; called where reporting is safe, never from
+// inside Xlib.
+void ReportWindowsDestroyedElsewhere();
+
+// On SDL's X11 driver (x11_session.cpp): a broken connection ends the
+// process through wincore::OnDisplayLost, and X errors about a window that
+// another client destroyed mark its surface instead of ending the process.
+// Catching starts once SDL's video has (SDL installs its own error handler
+// then, which this one passes other errors to) and stops before SDL_Quit.
+void CatchX11Faults();
+void StopCatchingX11Faults();
+// The X window behind an SDL window; 0 on another driver.
+unsigned long X11WindowOf(SDL_Window* window);
+// What SDL passes on of the window system's own events: the X11 driver's
+// DestroyNotify tells of a window destroyed by another client.
+void NoteWindowSystemEvent(const SDL_SysWMmsg& message);
 
 // What wincore hears of an SDL key event.
 wincore::KeyEvent KeyEventFromSdl(const SDL_KeyboardEvent& event);
@@ -53,6 +78,12 @@ void ForgetFullscreen(const host::Surface* surface);
 // made for the surface is made for the replacement too. False, with the
 // reason on stderr, when SDL refuses it.
 bool CarryFullscreen(const host::Surface* surface, SDL_Window* replacement);
+// While the display is switched (ending_signals.cpp): a signal that would
+// end the process restores the display first and then ends it.
+void InstallSignalHandlers();
 void RemoveSignalHandlers();
+// Restores the display and dies of the signal that asked the process to
+// end, if one did; the host calls it wherever the program calls in.
+void EndIfSignalled();
 
 }  // namespace sdlhost

@@ -49,6 +49,7 @@ void DestroySdlWindow(host::Surface* surface) {
   if (surface->sdl) SDL_DestroyWindow(surface->sdl);
   surface->sdl = nullptr;
   surface->hasGl = false;
+  surface->x11Window = 0;
 }
 
 }  // namespace
@@ -79,6 +80,7 @@ bool EnsureVideo() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
+  CatchX11Faults();
   return true;
 }
 
@@ -123,6 +125,7 @@ bool EnsureSdlWindow(host::Surface* surface, bool gl) {
   DestroySdlWindow(surface);
   surface->sdl = created;
   surface->hasGl = gl;
+  surface->x11Window = X11WindowOf(created);
   if (surface->visible) SDL_ShowWindow(created);
   return true;
 }
@@ -131,6 +134,22 @@ host::Surface* SurfaceForSdl(Uint32 sdlWindowId) {
   for (auto& surface : g_surfaces)
     if (surface->sdl && SDL_GetWindowID(surface->sdl) == sdlWindowId) return surface.get();
   return nullptr;
+}
+
+host::Surface* SurfaceForX11Window(unsigned long x11Window) {
+  for (auto& surface : g_surfaces)
+    if (x11Window && surface->x11Window == x11Window) return surface.get();
+  return nullptr;
+}
+
+void ReportWindowsDestroyedElsewhere() {
+  for (auto& surface : g_surfaces) {
+    if (!surface->destroyedElsewhere || surface->lossReported) continue;
+    surface->lossReported = true;
+    // Windows knows no window destroyed by another program; what the user
+    // sees is a window closed under them, and the program is told so.
+    wincore::OnClose(surface.get());
+  }
 }
 
 }  // namespace sdlhost
@@ -188,6 +207,7 @@ void ShowMessageBox(const char* caption, const char* text) {
 
 void Finish() {
   RemoveSignalHandlers();
+  StopCatchingX11Faults();
   if (SDL_WasInit(0)) SDL_Quit();
 }
 

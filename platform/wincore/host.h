@@ -166,11 +166,24 @@ void Finish();
 namespace wincore {
 
 // The user or the system asks to close the surface's window: WM_CLOSE is
-// posted to it.
+// posted to it. A host reports a surface destroyed under the program (by
+// another program) this way too, once: the program ends as when its window
+// is closed, while the host presents nothing on that surface any more
+// (Present fails).
 void OnClose(host::Surface* surface);
 
 // The session asks the program to end: the first window is asked to close.
 void OnQuit();
+
+// The connection to the display is gone (its server ended, or closed the
+// connection): nothing can be shown, restored or given back any more, and
+// a call into the window system would wait on the dead connection. wincore
+// writes one line on stderr, "win32 layer: " and what, and ends the
+// process at once with kExitDisplayLost, calling nothing of the host and
+// running no atexit handler. A host may call it from inside its window
+// system's own error handling.
+constexpr UINT kExitDisplayLost = 2;
+[[noreturn]] void OnDisplayLost(const char* what);
 
 // The surface's client area has a new size, or was minimised (the size is
 // then ignored) or restored. WM_SIZE reaches the window inside the call

@@ -1,5 +1,6 @@
 // The process around the program: the message box, and every way out,
 // which gives back what the host holds first.
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/wincore/call_trace.h"
@@ -29,6 +30,14 @@ void Teardown() {
   DeleteAllContexts();
   DestroyAllWindows();
   host::Finish();
+}
+
+void OnDisplayLost(const char* what) {
+  std::fprintf(stderr, "win32 layer: %s; exit code %u\n", what, kExitDisplayLost);
+  std::fflush(stderr);
+  // Not exit(): the teardown at exit and the libraries' own handlers would
+  // reach for the display that is gone.
+  std::_Exit(static_cast<int>(kExitDisplayLost));
 }
 
 void Restart() {

@@ -149,7 +149,9 @@ TEST(DisplayExit, EveryWayOutPutsTheDesktopModeBack) {
 }
 
 // While the display is switched, a signal that ends the process first puts
-// the desktop mode back; the process still ends by that signal.
+// the desktop mode back, at the layer's next call from the program (the
+// signal may come while the X connection is busy); the process still ends
+// by that signal.
 TEST_F(DisplayTest, ASignalStillEndsTheProcessOnceTheModeIsBack) {
   ::testing::FLAGS_gtest_death_test_style = "threadsafe";
   auto handler = [] {
@@ -162,7 +164,12 @@ TEST_F(DisplayTest, ASignalStillEndsTheProcessOnceTheModeIsBack) {
   ASSERT_EQ(ChangeDisplaySettingsA(&desktop, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
   ShowWindow(window_, SW_SHOW);
   EXPECT_NE(handler(), SIG_DFL);
-  EXPECT_EXIT(raise(SIGTERM), ::testing::KilledBySignal(SIGTERM), "");
+  auto signalledThenPeek = [] {
+    raise(SIGTERM);
+    MSG msg{};
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  };
+  EXPECT_EXIT(signalledThenPeek(), ::testing::KilledBySignal(SIGTERM), "");
   ChangeDisplaySettingsA(nullptr, 0);
   EXPECT_EQ(handler(), SIG_DFL);
 }

@@ -1,0 +1,58 @@
+// The SDL2 host on a real X display when another client acts on the
+// program's window: a window destroyed under the program is a close.
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "layer_fixture.h"
+#include "platform/sdl/sdl_host.h"
+#include "tests/support/sdl_test_layer.h"
+// After GoogleTest's headers, which Xlib's macros (None, Bool) would break.
+#include <X11/Xlib.h>
+
+namespace layertest {
+namespace {
+
+class X11SessionTest : public LayerTest {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (run it under Xvfb)";
+    LayerTest::SetUp();
+  }
+};
+
+// What xdotool windowclose does, here to a hidden GL window: it is gone on
+// the server, and the program neither draws nor shows it, so only the
+// server's DestroyNotify tells. The program hears a close, once, and a
+// swap fails, as it does on Windows for a window that is gone.
+TEST_F(X11SessionTest, AWindowDestroyedByAnotherClientIsClosedOnce) {
+  HWND window = ShownWindow();
+  HDC dc = GetDC(window);
+  ASSERT_TRUE(SetPixelFormat(dc, ChoosePixelFormat(dc, &kProgramFormat), &kProgramFormat));
+  ASSERT_TRUE(SwapBuffers(dc));
+  ShowWindow(window, SW_HIDE);
+  TakeAll();
+  const unsigned long x11Window = sdlhost::X11WindowOf(sdltest::SdlWindowOf(window));
+  ASSERT_NE(x11Window, 0u) << "not SDL's X11 driver";
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  XDestroyWindow(other, x11Window);
+  XSync(other, False);
+  XCloseDisplay(other);
+
+  int closes = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (closes == 0 && std::chrono::steady_clock::now() < deadline) {
+    for (const MSG& msg : TakeAll())
+      if (msg.message == WM_CLOSE && msg.hwnd == window) ++closes;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(closes, 1) << "no WM_CLOSE within 3 s of the window's destruction";
+
+  EXPECT_FALSE(SwapBuffers(dc));
+  ShowWindow(window, SW_SHOW);
+  for (const MSG& msg : TakeAll()) EXPECT_NE(msg.message, static_cast<UINT>(WM_CLOSE));
+}
+
+}  // namespace
+}  // namespace layertest
