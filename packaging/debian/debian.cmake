@@ -59,7 +59,7 @@ The flag is a lattice of 45 x 45 vertices whose depth is a sine wave
 travelling along it, drawn with OpenGL 1.1: the side that faces the viewer
 at the start filled and textured, the other side as outlines. The program
 is the Linux build of a small demo for 32-bit Windows, on SDL2 and Mesa.]])
-# The libraries the program links, as dpkg-shlibdeps finds them (SDL2,
+# The libraries the program links, as dpkg-shlibdeps finds them (SDL2, Xlib,
 # GLU, libOpenGL, the C and C++ runtimes)...
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # ...and what no scan of the program can see: SDL2 opens OpenGL only when

@@ -14,10 +14,14 @@ demo at once with exit code 1, without a window.]])
 set(README_LINUX_LIBRARIES [[It needs an X display, SDL2 and OpenGL, and glibc 2.34 or newer. On
 Debian 12 or Ubuntu 22.04 and later:
 
-    sudo apt install libsdl2-2.0-0 libglu1-mesa libopengl0 libgl1 libglx-mesa0 libgl1-mesa-dri]])
+    sudo apt install libsdl2-2.0-0 libx11-6 libglu1-mesa libopengl0 libgl1 libglx-mesa0 libgl1-mesa-dri]])
 set(README_LINUX_NO_PICTURE [[Data/quall.bmp is missing or cannot be loaded; no window appears,
         and the reason is printed on the terminal]])
 set(README_LINUX_EXIT_INTRO [[The shell has the code in $? once the demo has ended.]])
+set(README_LINUX_EXIT_CODES [[
+    2   the connection to the X display was lost (the X server ended, or
+        xkill); the demo ends at once and says so on the terminal
+]])
 # The launcher of an install: the command, the program and the folder of
 # its picture, and the manual page.
 set(README_LAUNCHER [[The command flagdemo is a small launcher: it starts the program,
