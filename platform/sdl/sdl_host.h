@@ -24,7 +24,8 @@ struct Surface {
   // The X window behind sdl on SDL's X11 driver, else 0.
   unsigned long x11Window = 0;
   // Another client destroyed the window under the program: nothing is
-  // presented on it any more, and the loss is reported once, as a close.
+  // presented or shown on it any more, and the loss is reported once, as
+  // a close.
   bool destroyedElsewhere = false;
   bool lossReported = false;
 };

@@ -172,6 +172,10 @@ Surface* MakeSurface(const SurfaceRequest& request) {
 }
 
 bool ShowSurface(Surface* surface, bool visible) {
+  // SDL would wait for the server to map or unmap a window that no longer
+  // exists, for ever; and once it takes the window for shown, again when
+  // it destroys it.
+  if (surface->destroyedElsewhere) return !visible;
   if (visible && !EnsureSdlWindow(surface, false)) return false;
   surface->visible = visible;
   if (!surface->sdl) return true;

@@ -168,8 +168,8 @@ namespace wincore {
 // The user or the system asks to close the surface's window: WM_CLOSE is
 // posted to it. A host reports a surface destroyed under the program (by
 // another program) this way too, once: the program ends as when its window
-// is closed, while the host presents nothing on that surface any more
-// (Present fails).
+// is closed, while the host presents and shows nothing on that surface
+// any more (Present and showing it fail).
 void OnClose(host::Surface* surface);
 
 // The session asks the program to end: the first window is asked to close.

@@ -23,35 +23,42 @@ class X11SessionTest : public LayerTest {
 
 // What xdotool windowclose does, here to a hidden GL window: it is gone on
 // the server, and the program neither draws nor shows it, so only the
-// server's DestroyNotify tells. The program hears a close, once, and a
-// swap fails, as it does on Windows for a window that is gone.
+// server's DestroyNotify tells. The program hears a close, once; a swap
+// fails, as it does on Windows for a window that is gone; and showing the
+// window, then destroying it, returns (SDL could wait on either for ever,
+// as it waits for the server to map or unmap a window, depending on what
+// its failed query of the window left on the stack: hence the repeats).
 TEST_F(X11SessionTest, AWindowDestroyedByAnotherClientIsClosedOnce) {
-  HWND window = ShownWindow();
-  HDC dc = GetDC(window);
-  ASSERT_TRUE(SetPixelFormat(dc, ChoosePixelFormat(dc, &kProgramFormat), &kProgramFormat));
-  ASSERT_TRUE(SwapBuffers(dc));
-  ShowWindow(window, SW_HIDE);
-  TakeAll();
-  const unsigned long x11Window = sdlhost::X11WindowOf(sdltest::SdlWindowOf(window));
-  ASSERT_NE(x11Window, 0u) << "not SDL's X11 driver";
-  Display* other = XOpenDisplay(nullptr);
-  ASSERT_NE(other, nullptr);
-  XDestroyWindow(other, x11Window);
-  XSync(other, False);
-  XCloseDisplay(other);
+  for (int round = 1; round <= 8; ++round) {
+    SCOPED_TRACE(round);
+    if (round > 1) RestartHost();
+    HWND window = ShownWindow();
+    HDC dc = GetDC(window);
+    ASSERT_TRUE(SetPixelFormat(dc, ChoosePixelFormat(dc, &kProgramFormat), &kProgramFormat));
+    ASSERT_TRUE(SwapBuffers(dc));
+    ShowWindow(window, SW_HIDE);
+    TakeAll();
+    const unsigned long x11Window = sdlhost::X11WindowOf(sdltest::SdlWindowOf(window));
+    ASSERT_NE(x11Window, 0u) << "not SDL's X11 driver";
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XDestroyWindow(other, x11Window);
+    XSync(other, False);
+    XCloseDisplay(other);
 
-  int closes = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (closes == 0 && std::chrono::steady_clock::now() < deadline) {
-    for (const MSG& msg : TakeAll())
-      if (msg.message == WM_CLOSE && msg.hwnd == window) ++closes;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    int closes = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (closes == 0 && std::chrono::steady_clock::now() < deadline) {
+      for (const MSG& msg : TakeAll())
+        if (msg.message == WM_CLOSE && msg.hwnd == window) ++closes;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(closes, 1) << "no WM_CLOSE within 3 s of the window's destruction";
+
+    EXPECT_FALSE(SwapBuffers(dc));
+    ShowWindow(window, SW_SHOW);
+    for (const MSG& msg : TakeAll()) EXPECT_NE(msg.message, static_cast<UINT>(WM_CLOSE));
   }
-  EXPECT_EQ(closes, 1) << "no WM_CLOSE within 3 s of the window's destruction";
-
-  EXPECT_FALSE(SwapBuffers(dc));
-  ShowWindow(window, SW_SHOW);
-  for (const MSG& msg : TakeAll()) EXPECT_NE(msg.message, static_cast<UINT>(WM_CLOSE));
 }
 
 }  // namespace
