@@ -206,8 +206,10 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
     case WM_CLOSE:
       // Windows destroys the window: the focus goes, then WM_DESTROY
       // reaches the procedure, then the window. A window destroyed already
-      // (each level of a nested default close finds it so) is left alone.
-      if (!Find(window)) return 0;
+      // (each level of a nested default close finds it so), or being
+      // destroyed (a close inside its WM_DESTROY), is left alone.
+      if (!Find(window) || Find(window)->destroying) return 0;
+      Find(window)->destroying = true;
       LoseFocus(window);
       Send(window, WM_DESTROY, 0, 0);
       Forget(window);

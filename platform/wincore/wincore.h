@@ -26,6 +26,7 @@ struct Window {
   int height = 0;
   bool visible = false;
   bool minimized = false;
+  bool destroying = false;  // WM_DESTROY is on its way
   // What stands behind the window on the host, and its one device context
   // (every class here is CS_OWNDC).
   host::Surface* surface = nullptr;

@@ -59,8 +59,10 @@ TEST_F(WindowTest, CreateReturningMinusOneGivesNullAndNoWindow) {
 // handling, WM_CLOSE included, as many programs do; inside WM_CREATE it may
 // close its window already.
 bool g_closeInsideCreate = false;
+bool g_closeInsideDestroy = false;
 LRESULT CALLBACK PassingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Log().push_back(Received{window, message, wParam, lParam});
+  if (message == WM_DESTROY && g_closeInsideDestroy) DefWindowProcA(window, WM_CLOSE, 0, 0);
   if (message != WM_CREATE) return DefWindowProcA(window, message, wParam, lParam);
   if (g_closeInsideCreate) DefWindowProcA(window, WM_CLOSE, 0, 0);
   return 0;
@@ -68,7 +70,7 @@ LRESULT CALLBACK PassingProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 constexpr char kPassingClass[] = "Passing";
 
 // However the default handling comes to destroy a window (once, again,
-// three calls deep for Alt+F4), it goes once: WM_KILLFOCUS and WM_DESTROY
+// inside its own WM_DESTROY, three calls deep for Alt+F4), it goes once: WM_KILLFOCUS and WM_DESTROY
 // once each, and its surface destroyed once (a second time would end the
 // null host loudly, and the SDL host's under ASan).
 TEST_F(WindowTest, TheDefaultCloseDestroysAWindowOnceHoweverItComes) {
@@ -84,6 +86,13 @@ TEST_F(WindowTest, TheDefaultCloseDestroysAWindowOnceHoweverItComes) {
        [](HWND w) {
          SendMessageA(w, WM_CLOSE, 0, 0);
          DefWindowProcA(w, WM_CLOSE, 0, 0);
+       },
+       {WM_CLOSE, WM_KILLFOCUS, WM_DESTROY}},
+      {"WM_CLOSE again inside WM_DESTROY",
+       [](HWND w) {
+         g_closeInsideDestroy = true;
+         SendMessageA(w, WM_CLOSE, 0, 0);
+         g_closeInsideDestroy = false;
        },
        {WM_CLOSE, WM_KILLFOCUS, WM_DESTROY}},
       {"Alt+F4", [](HWND w) { SendMessageA(w, WM_SYSKEYDOWN, VK_F4, 0x203E0001); },
