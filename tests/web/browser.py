@@ -4,9 +4,10 @@ GPU, and nothing fetched from the network. Both programs are named
 explicitly, so that Selenium never looks for a driver of its own.
 
 FLAGDEMO_CHROMIUM and FLAGDEMO_CHROMEDRIVER name other programs than the
-first chromium and chromedriver on PATH. launch() starts either this or
-Firefox (firefox.py), whose pages answer to the same calls.
+first chromium and chromedriver on PATH. launch() starts any of ENGINES:
+this, or Firefox (firefox.py), whose pages answer to the same calls.
 """
+import atexit
 import base64
 import json
 import os
@@ -63,14 +64,27 @@ READ_FRAME = r"""(gl) => {
 
 
 def launch(name):
-    """A new browser of that name: 'chromium' or 'firefox'."""
-    if name == 'chromium':
-        # Tests may collect the page's garbage (gc()) before they weigh it.
-        return Browser(['--js-flags=--expose-gc'])
-    if name == 'firefox':
-        import firefox
-        return firefox.Firefox()
-    raise BrowserError(f'no browser named {name!r}: chromium or firefox')
+    """A new browser of that name, one of ENGINES."""
+    if name not in ENGINES:
+        raise BrowserError(f'no browser named {name!r}: {", ".join(ENGINES)}')
+    return ENGINES[name]()
+
+
+_shared = {}
+
+
+def shared(name):
+    """The process's own browser of that name, launched on first use and
+    closed as the process ends: a start costs a second or two, and every
+    test has tabs of its own in it. One that has died, with a test that
+    broke it, is launched again, so that the tests after it still run."""
+    browser = _shared.get(name)
+    if browser is None or not browser.alive():
+        if browser is not None:
+            browser.close()
+        browser = _shared[name] = launch(name)
+        atexit.register(browser.close)
+    return browser
 
 
 def find_program(variable, names):
@@ -89,7 +103,7 @@ def find_program(variable, names):
 
 class BrowserBase:
     """What every browser gives its users: `with` closes it, whatever the
-    test did."""
+    test did, and close() may be called again."""
 
     def __enter__(self):
         return self
@@ -137,12 +151,22 @@ class Browser(BrowserBase):
             shutil.rmtree(self.profile, ignore_errors=True)
             raise
         self.blank = self.driver.current_window_handle
+        self.closed = False
 
     def close(self):
+        if self.closed:
+            return
+        self.closed = True
         try:
             self.driver.quit()
         finally:
             shutil.rmtree(self.profile, ignore_errors=True)
+
+    def alive(self):
+        try:
+            return not self.closed and self.blank in self.driver.window_handles
+        except Exception:
+            return False
 
     def open_page(self, url, setup=None, viewport=VIEWPORT, touch=False):
         """A new tab at the page's size (a touch screen's when touch is true),
@@ -150,6 +174,8 @@ class Browser(BrowserBase):
         and may set window.flagdemoSettings, which the page gives each run of
         the program."""
         self.driver.switch_to.new_window('tab')
+        # The session's log holds what earlier pages left in it.
+        self.driver.get_log('browser')
         page = Page(self)
         page.set_viewport(viewport['width'], viewport['height'], touch)
         if setup:
@@ -288,3 +314,17 @@ class Page(PageBase):
 def call(function, *arguments):
     """A script that calls a JavaScript function's source with arguments."""
     return f'({function})({", ".join(json.dumps(a) for a in arguments)});'
+
+
+def firefox():
+    import firefox
+    return firefox.Firefox()
+
+
+# Each engine the pages are tested in, by the name FLAGDEMO_BROWSER gives it,
+# and how to start it. Tests may collect Chromium's garbage (gc()) before
+# they weigh it.
+ENGINES = {
+    'chromium': lambda: Browser(['--js-flags=--expose-gc']),
+    'firefox': firefox,
+}

@@ -1,7 +1,7 @@
 """The web build in a real browser: Debian's chromium (WebGL 2 on
 SwiftShader) or Firefox ESR (WebGL 2 on llvmpipe, on the tests' Xvfb),
-headless. One browser, a fresh tab for each page load; every page must end
-with nothing uncaught on its console.
+headless. One browser for the process, a fresh tab for each page load;
+every page must end with nothing uncaught on its console.
 
 Runs that count frames pace them on message-channel turns: a headless
 browser's animation frames are slow, and in some modes never come.
@@ -26,7 +26,7 @@ import unittest
 # The source tree stays as it was checked out: no __pycache__ beside the modules.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import READ_FRAME, BrowserError, call, launch  # noqa: E402
+from browser import READ_FRAME, BrowserError, call, shared  # noqa: E402
 from static_server import start_server  # noqa: E402
 
 TITLE = "Dravenic's GL Code Tutorial ... Kelvo '99... ported by quorbel :P"
@@ -179,7 +179,7 @@ def helper(variable):
 
 
 class PageTestCase(unittest.TestCase):
-    """One browser for the class, the page served from the web build."""
+    """The process's browser, the page served from the web build."""
 
     @classmethod
     def setUpClass(cls):
@@ -191,8 +191,7 @@ class PageTestCase(unittest.TestCase):
         cls.server = start_server(cls.bin)
         cls.addClassCleanup(cls.server.shut_down)
         cls.url = cls.server.url + 'flagdemo.html'
-        cls.browser = launch(os.environ.get('FLAGDEMO_BROWSER', 'chromium'))
-        cls.addClassCleanup(cls.browser.close)
+        cls.browser = shared(os.environ.get('FLAGDEMO_BROWSER', 'chromium'))
 
     @property
     def chromium(self):

@@ -60,6 +60,7 @@ class Firefox(BrowserBase):
         self.events = []
         self.lock = threading.Condition()
         self.socket = None
+        self.closed = False
         try:
             self.socket = websocket.create_connection(self.listening_address(),
                                                       suppress_origin=True,
@@ -122,7 +123,14 @@ class Firefox(BrowserBase):
             self.events = [e for e in self.events if e not in mine]
         return mine
 
+    def alive(self):
+        with self.lock:
+            return not self.closed and None not in self.answers and self.process.poll() is None
+
     def close(self):
+        if self.closed:
+            return
+        self.closed = True
         try:
             if self.socket:
                 try:
@@ -247,3 +255,5 @@ class FirefoxPage(PageBase):
         if self.preload:
             self.browser.command('script.removePreloadScript', {'script': self.preload})
         self.browser.command('browsingContext.close', {'context': self.context})
+        # What it logged and nobody read goes with it.
+        self.browser.take_events(self.context)

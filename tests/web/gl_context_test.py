@@ -1,10 +1,10 @@
-"""A window's second GL context in a real browser: Debian's headless
-chromium, WebGL 2 on SwiftShader. The canvas keeps one WebGL context for
-good, so deleting a WGL context must leave it usable for the next one, and
-the next one must start with GL's initial state and draw complete textures;
-and a GL call made while no context is current must change nothing.
+"""A window's second GL context in a real browser, the one FLAGDEMO_BROWSER
+names. The canvas keeps one WebGL context for good, so deleting a WGL
+context must leave it usable for the next one, and the next one must start
+with GL's initial state and draw complete textures; and a GL call made
+while no context is current must change nothing.
 
-Run by ctest (web.gl_context), which names the page:
+Run by ctest with the browser suite (web.browser.*), which names the page:
   FLAGDEMO_CONTEXT_AGAIN  the web build's flagdemo_context_again.html
 """
 import os
@@ -14,7 +14,7 @@ import unittest
 # The source tree stays as it was checked out: no __pycache__ beside the modules.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import Browser  # noqa: E402
+from browser import shared  # noqa: E402
 from static_server import start_server  # noqa: E402
 
 STATUS = "document.getElementById('status').textContent"
@@ -44,9 +44,9 @@ class SecondContextTest(unittest.TestCase):
             raise RuntimeError('FLAGDEMO_CONTEXT_AGAIN names no page: run through ctest in build/web')
         server = start_server(os.path.dirname(page_file))
         self.addCleanup(server.shut_down)
-        browser = Browser()
-        self.addCleanup(browser.close)
+        browser = shared(os.environ.get('FLAGDEMO_BROWSER', 'chromium'))
         page = browser.open_page(server.url + os.path.basename(page_file), OBSERVE)
+        self.addCleanup(page.close)
         status = page.wait_for(f"/^(ended|stopped)/.test({STATUS}) && {STATUS}", 60)
         self.assertRegex(status, r'^ended, exit code 0(?!\d)', '\n'.join(page.console()))
         self.assertEqual(page.evaluate('window.flagdemoFrames'), {

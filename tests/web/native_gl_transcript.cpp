@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   std::string text;
   size_t upload = 0;
   for (const gldouble::Call& call : gldouble::Calls()) {
-    gltranscript::AppendCall(&text, call.name.c_str(), call.args.data(),
+    gltranscript::AppendCall(&text, call.name.data(), call.args.data(),
                              static_cast<int>(call.args.size()));
     if (call.name == "glTexImage2D" && upload < gldouble::Uploads().size()) {
       const auto& pixels = gldouble::Uploads()[upload++].pixels;

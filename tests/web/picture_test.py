@@ -36,13 +36,17 @@ WHITE = (255, 255, 255)
 # In the page, before its scripts: what each run gave the GL as its texture
 # (FNV-1a of the pixels, as flagdemo_page_pictures hashes the native
 # loader's), its frames by run number (runs paced back to back, each ended
-# after two frames while endRuns is set), frame 1 of each run when
-# keepFrames is, and each instance's WebAssembly memory, held weakly.
+# after two frames while endRuns is set and its number is not in drawOn),
+# frame 1 of each run when keepFrames is, and each instance's WebAssembly
+# memory, held weakly.
+# A run left drawing makes every call of the test wait behind its frames.
 WATCH = r"""(keepFrames) => {
   const readFrame = """ + READ_FRAME + r""";
   const test = window.flagdemoTest = {
-    frames: {}, firstFrames: {}, texture: null, memories: [], endRuns: true, keepFrames,
+    frames: {}, firstFrames: {}, texture: null, memories: [], endRuns: true, drawOn: [],
+    keepFrames,
   };
+  const runOf = new WeakMap();
   const texImage2D = WebGL2RenderingContext.prototype.texImage2D;
   WebGL2RenderingContext.prototype.texImage2D = function(...args) {
     const pixels = args[8];
@@ -64,10 +68,13 @@ WATCH = r"""(keepFrames) => {
   window.flagdemoSettings = {
     flagdemoFramePacing: 'message',
     flagdemoOnFrame: (n, gl) => {
-      const run = document.getElementById('status').dataset.run;
+      // Each run draws on a canvas of its own: its context says whose frame
+      // this is, even once a newer run has the status line.
+      if (n === 1) runOf.set(gl, document.getElementById('status').dataset.run);
+      const run = runOf.get(gl);
       test.frames[run] = n;
       if (n === 1 && test.keepFrames) test.firstFrames[run] = readFrame(gl);
-      return test.endRuns && n >= 2;
+      return n >= 2 && test.endRuns && !test.drawOn.includes(Number(run));
     },
   };
 }"""
@@ -113,8 +120,7 @@ class PictureTestCase(PageTestCase):
     def choose(self, page, name, how='control'):
         """Gives the page a picture, chosen or dropped, and returns the number
         of the run that it starts."""
-        run = page.evaluate(RUN_NUMBER) + 1
-        page.evaluate('(window.flagdemoTest.texture = null, true)')
+        run = page.evaluate(f'(window.flagdemoTest.texture = null, {RUN_NUMBER})') + 1
         if how == 'control':
             page.set_files('#picture', [self.picture(name)])
         else:
@@ -126,11 +132,11 @@ class PictureTestCase(PageTestCase):
     def outcome(self, page, run):
         """How the run went: ('drawn', texture) once it has drawn two frames,
         or ('ended', status line)."""
-        page.wait_for(f"{RUN_NUMBER} === {run} && ((window.flagdemoTest.frames[{run}] || 0) >= 2 "
-                      f"|| ['ended', 'stopped', 'failed'].includes({STATE}))", RUN_LIMIT, poll=0.02)
-        if page.evaluate(f'window.flagdemoTest.frames[{run}] || 0') >= 2:
-            return 'drawn', page.evaluate('window.flagdemoTest.texture')
-        return 'ended', page.evaluate(STATUS)
+        drawn = f'(window.flagdemoTest.frames[{run}] || 0) >= 2'
+        ended = f"['ended', 'stopped', 'failed'].includes({STATE})"
+        return tuple(page.wait_for(
+            f"{RUN_NUMBER} === {run} && ({drawn} ? ['drawn', window.flagdemoTest.texture] : "
+            f"{ended} && ['ended', {STATUS}])", RUN_LIMIT, poll=0.02))
 
     def first_frame(self, page, run):
         data = page.wait_for(f'window.flagdemoTest.firstFrames[{run}]', RUN_LIMIT)
@@ -230,11 +236,19 @@ class PictureSetTest(PictureTestCase):
         page.wait_for(f"{RUN_NUMBER} === 1 && {STATE} === 'ended'", RUN_LIMIT)
         pictures = [p for p in self.manifest if p['group'] != 'four']
         self.assertGreater(len(pictures), 50)
+        # Two runs are still drawing when the next picture ends them: one
+        # before a picture that draws, one before a picture that is refused.
+        drawn = ['hash' in p for p in pictures]
+        draw_on = {next(i for i in range(len(pictures) - 1) if drawn[i] and drawn[i + 1] == then)
+                   for then in (True, False)}
+        self.assertEqual(len(draw_on), 2)
         for i, picture in enumerate(pictures):
-            # Every other run is still drawing when the next picture ends it.
-            page.evaluate(f'(window.flagdemoTest.endRuns = {json.dumps(i % 2 == 0)}, true)')
+            if i in draw_on:
+                page.evaluate(f'(window.flagdemoTest.drawOn.push({RUN_NUMBER} + 1), true)')
             run = self.choose(page, picture['file'])
             got = self.outcome(page, run)
+            if i in draw_on:
+                page.wait_for(f'window.flagdemoTest.frames[{run}] > 2', RUN_LIMIT)
             with self.subTest(picture['file']):
                 if 'hash' in picture:
                     self.assertEqual(got, ('drawn', {k: picture[k] for k in ('width', 'height', 'hash')}))
@@ -254,10 +268,9 @@ class PictureSetTest(PictureTestCase):
         started at the instance's initial size. (A task the browser still
         has queued for the old canvas may hold it for a moment.)"""
         for _ in range(20):
-            page.evaluate('(gc(), true)')
-            alive, start = page.evaluate('[window.flagdemoTest.memories.slice(0, -1)'
+            alive, start = page.evaluate('(gc(), [window.flagdemoTest.memories.slice(0, -1)'
                                          '.filter((m) => m.memory.deref()).length, '
-                                         'window.flagdemoTest.memories.at(-1).start]')
+                                         'window.flagdemoTest.memories.at(-1).start])')
             if alive == 0:
                 break
             time.sleep(0.05)
