@@ -9,6 +9,16 @@
 namespace gldouble {
 namespace {
 
+// The functions of the list, by name, so that the rules below tell calls
+// apart without comparing strings on each of them.
+enum class Fn {
+#define GL_FUNCTION(name, params, args) name,
+#define GL_POINTER_FUNCTION(name, params, args, pointer) name,
+#include "platform/gl_functions.inc"
+#undef GL_FUNCTION
+#undef GL_POINTER_FUNCTION
+};
+
 struct State {
   std::vector<Call> calls;
   size_t count = 0;
@@ -32,31 +42,43 @@ void Violation(const std::string& what) { state().violations.push_back(what); }
 
 // Rules shared by every call; the rules of single functions follow in the
 // definitions below.
-void Check(const char* name) {
+void Check(Fn f, const char* name) {
   State& s = state();
-  const std::string n = name;
-  const bool allowedInside = n == "glVertex3f" || n == "glTexCoord2f" || n == "glEnd";
-  if (s.inside && !allowedInside) Violation(n + " between glBegin and glEnd");
-  if (n == "glVertex3f" && !s.inside) Violation("glVertex3f outside glBegin/glEnd");
+  const bool allowedInside = f == Fn::glVertex3f || f == Fn::glTexCoord2f || f == Fn::glEnd;
+  if (s.inside && !allowedInside) Violation(std::string(name) + " between glBegin and glEnd");
+  if (f == Fn::glVertex3f && !s.inside) Violation("glVertex3f outside glBegin/glEnd");
 }
 
-void After(const char* name, const std::vector<double>& a) {
+bool BoundHasImage() {
+  const State& s = state();
+  const auto image = s.hasImage.find(s.bound);
+  return s.bound && image != s.hasImage.end() && image->second;
+}
+
+void After(Fn f, const gltranscript::Args& a) {
   State& s = state();
-  const std::string n = name;
-  if (n == "glBegin") {
-    if (s.inside) Violation("glBegin nested");
-    s.inside = true;
-    if (s.texturing && !(s.bound && s.hasImage[s.bound]))
-      Violation("drawing with GL_TEXTURE_2D enabled and no texture image bound");
-  } else if (n == "glEnd") {
-    if (!s.inside) Violation("glEnd without glBegin");
-    s.inside = false;
-  } else if (n == "glEnable" && a[0] == GL_TEXTURE_2D) {
-    s.texturing = true;
-  } else if (n == "glBindTexture") {
-    s.bound = static_cast<GLuint>(a[1]);
-  } else if (n == "glMatrixMode") {
-    s.matrixMode = static_cast<unsigned>(a[0]);
+  switch (f) {
+    case Fn::glBegin:
+      if (s.inside) Violation("glBegin nested");
+      s.inside = true;
+      if (s.texturing && !BoundHasImage())
+        Violation("drawing with GL_TEXTURE_2D enabled and no texture image bound");
+      break;
+    case Fn::glEnd:
+      if (!s.inside) Violation("glEnd without glBegin");
+      s.inside = false;
+      break;
+    case Fn::glEnable:
+      if (a.values[0] == GL_TEXTURE_2D) s.texturing = true;
+      break;
+    case Fn::glBindTexture:
+      s.bound = static_cast<GLuint>(a.values[1]);
+      break;
+    case Fn::glMatrixMode:
+      s.matrixMode = static_cast<unsigned>(a.values[0]);
+      break;
+    default:
+      break;
   }
 }
 
@@ -84,16 +106,14 @@ unsigned MatrixMode() { return state().matrixMode; }
 namespace gldouble {
 namespace {
 
-using gltranscript::Args;
 using gltranscript::ToArgs;
 
-void Handle(const char* name, const Args& a) {
-  Check(name);
+void Handle(Fn f, const char* name, const gltranscript::Args& a) {
+  Check(f, name);
   State& s = state();
   ++s.count;
-  std::vector<double> values(a.values, a.values + a.count);
-  After(name, values);
-  if (s.recording) s.calls.push_back(Call{name, std::move(values)});
+  After(f, a);
+  if (s.recording) s.calls.push_back(Call{name, gldouble::Args(a)});
 }
 
 }  // namespace
@@ -102,22 +122,23 @@ void Handle(const char* name, const Args& a) {
 extern "C" {
 
 #define GL_FUNCTION(name, params, args) \
-  void APIENTRY name params { gldouble::Handle(#name, gldouble::ToArgs args); }
+  void APIENTRY name params { gldouble::Handle(gldouble::Fn::name, #name, gldouble::ToArgs args); }
 #define GL_POINTER_FUNCTION(name, params, args, pointer)
 #include "platform/gl_functions.inc"
 #undef GL_FUNCTION
 #undef GL_POINTER_FUNCTION
 
 void APIENTRY glGenTextures(GLsizei n, GLuint* textures) {
-  gldouble::Handle("glGenTextures", gldouble::ToArgs(n));
+  gldouble::Handle(gldouble::Fn::glGenTextures, "glGenTextures", gldouble::ToArgs(n));
   for (GLsizei i = 0; i < n; ++i) textures[i] = gldouble::state().nextName++;
 }
 
 void APIENTRY glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
                            GLsizei height, GLint border, GLenum format, GLenum type,
                            const GLvoid* pixels) {
-  gldouble::Handle("glTexImage2D", gldouble::ToArgs(target, level, internalFormat, width,
-                                                    height, border, format, type));
+  gldouble::Handle(gldouble::Fn::glTexImage2D, "glTexImage2D",
+                   gldouble::ToArgs(target, level, internalFormat, width, height, border, format,
+                                    type));
   auto& s = gldouble::state();
   gldouble::Upload upload;
   upload.width = width;

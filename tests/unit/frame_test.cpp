@@ -84,7 +84,7 @@ TEST_F(FrameTest, SetsTheMatrixAndTheFacesThenDrawsEachQuadOnce) {
   const size_t begin = BeginAt();
   std::vector<Step> state, matrix;
   for (size_t n = 0; n < begin; ++n) {
-    const std::string& name = calls[n].name;
+    const std::string_view name = calls[n].name;
     const bool onTheMatrix = name == "glLoadIdentity" || name == "glTranslatef" || name == "glRotatef";
     (onTheMatrix ? matrix : state).emplace_back(name, calls[n].args);
   }
