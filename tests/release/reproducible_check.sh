@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # One commit, built twice into packages by scripts/make-dist, in two clones
-# at different depths and at different times, must give the same four
+# at different depths, at different times, in different time zones, with
+# different umasks and numbers of jobs, must give the same four
 # packages, byte for byte: the .deb, the Linux tarball, the Windows zip and
 # the web zip, and with them the programs inside.
 #
@@ -34,14 +35,20 @@ for clone in "$first" "$second"; do
   git -C "$clone" checkout --quiet --detach "$commit"
 done
 
+# build CLONE LOG ENV...: make-dist in CLONE, with ENV added.
 build() {
   local clone=$1 log=$2
-  (cd "$clone" && scripts/make-dist) >"$log" 2>&1 || { tail -n 40 "$log" >&2; fail "make-dist failed in $clone"; }
+  shift 2
+  (cd "$clone" && env "$@" scripts/make-dist) >"$log" 2>&1 || { tail -n 40 "$log" >&2; fail "make-dist failed in $clone"; }
 }
-build "$first" "$work/first.log"
-# Whole seconds apart at least, so that no time of building can hide.
+build "$first" "$work/first.log" TZ=UTC
+# Whole seconds apart at least, so that no time of building can hide; and
+# what else differs between two machines that build it: the time zone (zip
+# files keep local times), the umask (archives keep modes), the language,
+# the number of jobs (the order files are written in).
 sleep 1
-build "$second" "$work/second.log"
+(umask 0002 && build "$second" "$work/second.log" TZ=Pacific/Kiritimati LANG=de_DE.UTF-8 LC_ALL=C.UTF-8 \
+  CMAKE_BUILD_PARALLEL_LEVEL=3)
 
 names() { (cd "$1/dist" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
 [ "$(names "$first")" = "$(names "$second")" ] \
