@@ -1,6 +1,8 @@
 # Paragraphs of README.txt that more than one package has, each written
 # once; README.txt.in has those that every package has. @NAME@ in a
-# package's own text (windows.cmake, ...) stands for one of these.
+# package's own text (windows.cmake, ...) stands for one of these. The
+# README_ values set at the end are the Linux programs', which a package's
+# own file sets anew where it differs.
 
 # The programs, not the page: Windows' and the Linux ones.
 set(README_PROGRAM_KEYS [[    Alt+F4               ends it too, as does closing the window]])
@@ -15,13 +17,6 @@ set(README_LINUX_LIBRARIES [[It needs an X display, SDL2 and OpenGL, and glibc 2
 Debian 12 or Ubuntu 22.04 and later:
 
     sudo apt install libsdl2-2.0-0 libx11-6 libglu1-mesa libopengl0 libgl1 libglx-mesa0 libgl1-mesa-dri]])
-set(README_LINUX_NO_PICTURE [[Data/quall.bmp is missing or cannot be loaded; no window appears,
-        and the reason is printed on the terminal]])
-set(README_LINUX_EXIT_INTRO [[The shell has the code in $? once the demo has ended.]])
-set(README_LINUX_EXIT_CODES [[
-    2   the connection to the X display was lost (the X server ended, or
-        xkill); the demo ends at once and says so on the terminal
-]])
 # The launcher of an install: the command, the program and the folder of
 # its picture, and the manual page.
 set(README_LAUNCHER [[The command flagdemo is a small launcher: it starts the program,
@@ -35,3 +30,15 @@ program itself from the folder that holds Data:
     @README_INSTALLED_PROGRAM@
 
 (flagdemo, the launcher, always shows the flag's own picture.)]])
+
+set(README_KEYS "@README_PROGRAM_KEYS@")
+set(README_NORMAL_END "@README_PROGRAM_NORMAL_END@")
+set(README_EXIT_INTRO [[The shell has the code in $? once the demo has ended.]])
+set(README_NO_PICTURE [[Data/quall.bmp is missing or cannot be loaded; no window appears,
+        and the reason is printed on the terminal]])
+set(README_EXIT_CODES [[
+    2   the connection to the X display was lost (the X server ended, or
+        xkill); the demo ends at once and says so on the terminal
+]])
+set(README_PICTURE "@README_INSTALLED_PICTURE@")
+set(README_PICTURE_SIZE "@README_PROGRAM_PICTURE_SIZE@")

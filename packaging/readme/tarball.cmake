@@ -10,11 +10,5 @@ Then, in a terminal, from this folder:
 The demo reads its picture, Data/quall.bmp, from the folder it is started
 in: started from another folder it ends at once, with exit code 1, and
 says on the terminal that it found no picture.]])
-set(README_KEYS "@README_PROGRAM_KEYS@")
-set(README_NORMAL_END "@README_PROGRAM_NORMAL_END@")
-set(README_EXIT_INTRO "@README_LINUX_EXIT_INTRO@")
-set(README_NO_PICTURE "@README_LINUX_NO_PICTURE@")
-set(README_EXIT_CODES "@README_LINUX_EXIT_CODES@")
 set(README_PICTURE [[Replace Data/quall.bmp with a Windows bitmap (.bmp) of your own, keeping
 the name quall.bmp.]])
-set(README_PICTURE_SIZE "@README_PROGRAM_PICTURE_SIZE@")

@@ -18,13 +18,10 @@ flagdemo.exe is not signed. The first time you start it, Windows may show
 a blue box, "Windows protected your PC" (Microsoft Defender SmartScreen,
 which warns of programs downloaded from the internet that it does not
 know). To start it, click "More info", then "Run anyway".]])
-set(README_KEYS "@README_PROGRAM_KEYS@")
-set(README_NORMAL_END "@README_PROGRAM_NORMAL_END@")
 set(README_EXIT_INTRO [[In a command prompt, "start /wait flagdemo.exe" waits for the demo to end,
 and "echo %ERRORLEVEL%" then shows its code.]])
+set(README_EXIT_CODES "")
 set(README_NO_PICTURE [[Data\quall.bmp is missing or cannot be loaded: the demo ends at
         once, with no window and no message]])
-set(README_EXIT_CODES "")
 set(README_PICTURE [[Replace Data\quall.bmp with a bitmap (.bmp) of your own, keeping the
 name quall.bmp.]])
-set(README_PICTURE_SIZE "@README_PROGRAM_PICTURE_SIZE@")
