@@ -20,27 +20,29 @@ expect_readme() {
         "ends at once, with no window and no message" "started from another folder" "SmartScreen"
         'click "More info", then "Run anyway"' "Replace Data\\quall.bmp" "start /wait flagdemo.exe"
         "Alt+F4 ends it too")
-      never=("apt " "sudo" "./flagdemo" "web server" "http.server" "flagdemo.html" "Data/quall.bmp" "/usr/" "man 6") ;;
+      never=("apt " "sudo" "./flagdemo" "web server" "http.server" "flagdemo.html" "Data/quall.bmp" "/usr/" "man 6"
+        "X display") ;;
     tarball)
       must+=("sudo apt install libsdl2-2.0-0" "./flagdemo" "glibc 2.34" "started from another folder it ends at once"
-        "Replace Data/quall.bmp" "Alt+F4 ends it too")
+        "Replace Data/quall.bmp" "Alt+F4 ends it too" "2 the connection to the X display was lost")
       never=("flagdemo.exe" "double-click" "Extract All" "SmartScreen" "web server" "flagdemo.html" "apt purge"
         "/usr/libexec" "Data\\quall.bmp" "man 6") ;;
     web)
       must+=("flagdemo.html the page" "flagdemo.wasm" "flagdemo.data the flag's picture" "flagdemo.png the page's icon" "any static web server"
         "must come over HTTP" "python3 -m http.server" '"Use your own picture"' "Run again")
       never=("flagdemo.exe" "Data/quall.bmp" "Data\\quall.bmp" "Replace " "apt " "sudo" "./flagdemo" "double-click"
-        "Alt+F4" "man 6" "Extract All" "SmartScreen" "terminal") ;;
+        "Alt+F4" "man 6" "Extract All" "SmartScreen" "terminal" "X display") ;;
     debian)
       must+=("desktop's menu (among the games)" "type flagdemo in a terminal, in any folder"
         "/usr/libexec/flagdemo/flagdemo, in /usr/share/flagdemo" "man 6 flagdemo" "sudo apt purge flagdemo"
-        "start the program itself from the folder that holds Data" "Alt+F4 ends it too")
+        "start the program itself from the folder that holds Data" "Alt+F4 ends it too"
+        "2 the connection to the X display was lost")
       never=("flagdemo.exe" "double-click" "Extract All" "./flagdemo" "sudo apt install" "web server" "flagdemo.html"
         "Replace Data" "cmake" "@") ;;
     installed)
       must+=("installed under $prefix." "The command is $prefix/games/flagdemo"
         "$prefix/libexec/flagdemo/flagdemo, in $prefix/share/flagdemo" "sudo apt install libsdl2-2.0-0"
-        "man 6 flagdemo" "Alt+F4 ends it too")
+        "man 6 flagdemo" "Alt+F4 ends it too" "2 the connection to the X display was lost")
       never=("flagdemo.exe" "double-click" "Extract All" "apt purge" "web server" "flagdemo.html" "Replace Data"
         "@FLAGDEMO") ;;
     *) fail "expect_readme: no package $kind" ;;
