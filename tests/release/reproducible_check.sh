@@ -80,4 +80,4 @@ while read -r name; do
   fi
 done < <(names "$first")
 [ "$different" -eq 0 ] || fail "$different of 4 packages differ between the two builds of $commit"
-note "$(git -C "$repo" log -1 --format='%h (%cd)' --date=iso-strict "$commit"): the four packages are byte-identical, built in two folders at two times"
+note "$(git -C "$repo" log -1 --format='%h (%cd)' --date=iso-strict "$commit"): the four packages are byte-identical, built in two folders at two times, time zones and umasks"
