@@ -8,11 +8,13 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <vector>
 
 #include "platform/gl11/backend.h"
 #include "platform/gl11/draw_geometry.h"
+#include "platform/gl11/frame_record.h"
 #include "platform/gl11/vertex_math.h"
 #include "platform/gl_transcript.h"
 #include "platform/gl_unpack.h"
@@ -65,11 +67,23 @@ struct Context {
   uint32_t quadIndex[4];
   int quadCount = 0;
   DrawGeometry geometry;
+
+  // The last quad as it was resolved, for a record: what was drawn of it
+  // (the quad itself, or what clipping left, in `clipped`), its facing and
+  // its mode (0 when nothing was left to draw).
+  ClipVertex clipped[kMaxClippedVertices];
+  const ClipVertex* drawn = nullptr;
+  int drawnCount = 0;
+  bool front = false;
+  GLenum mode = GL_FILL;
 };
 
 Context g_context;
+// Whether either record below is being written: the one test a call makes.
 bool g_recording = false;
+bool g_transcribing = false;
 std::string g_transcript;
+FrameRecord* g_record = nullptr;
 
 Matrix& CurrentMatrix() {
   return g_context.matrixMode == GL_PROJECTION ? g_context.projection : g_context.modelview;
@@ -136,23 +150,30 @@ bool FrontFacing(const ClipVertex* v, int count) {
 // twice, once each way, as GL draws it: a line rasterised backwards may
 // cover other pixels.
 void EmitPolygon(const ClipVertex* v, const uint32_t* index, int count) {
-  const GLenum mode = FrontFacing(v, count) ? g_context.frontMode : g_context.backMode;
-  if (mode == GL_FILL) g_context.geometry.Fan(index, count);
-  else g_context.geometry.Outline(v, index, count);
+  Context& c = g_context;
+  c.front = FrontFacing(v, count);
+  c.mode = c.front ? c.frontMode : c.backMode;
+  c.drawn = v;
+  c.drawnCount = count;
+  if (c.mode == GL_FILL) c.geometry.Fan(index, count);
+  else c.geometry.Outline(v, index, count);
 }
 
 void EmitQuad() {
-  const ClipVertex* q = g_context.quad;
+  Context& c = g_context;
+  const ClipVertex* q = c.quad;
   if (InsideDepth(q[0].position) && InsideDepth(q[1].position) && InsideDepth(q[2].position) &&
       InsideDepth(q[3].position)) {
-    EmitPolygon(q, g_context.quadIndex, 4);
+    EmitPolygon(q, c.quadIndex, 4);
     return;
   }
-  ClipVertex clipped[kMaxClippedVertices];
   uint32_t index[kMaxClippedVertices];
-  const int n = ClipDepth(q, 4, clipped);
-  for (int i = 0; i < n; ++i) index[i] = g_context.geometry.Extra(clipped[i]);
-  if (n) EmitPolygon(clipped, index, n);
+  const int n = ClipDepth(q, 4, c.clipped);
+  for (int i = 0; i < n; ++i) index[i] = c.geometry.Extra(c.clipped[i]);
+  c.drawnCount = 0;
+  c.front = false;
+  c.mode = 0;
+  if (n) EmitPolygon(c.clipped, index, n);
 }
 
 bool TextureComplete(const Texture& texture) {
@@ -197,8 +218,16 @@ void ResetContext(int drawableWidth, int drawableHeight) {
 
 void SetCurrent(bool current) { g_context.current = current; }
 
-void SetRecording(bool on) { g_recording = on; }
+void SetRecording(bool on) {
+  g_transcribing = on;
+  g_recording = g_transcribing || g_record;
+}
 const std::string& Transcript() { return g_transcript; }
+
+void RecordInto(FrameRecord* record) {
+  g_record = record;
+  g_recording = g_transcribing || g_record;
+}
 
 // The implementations, named as the GL's functions they are.
 namespace impl {
@@ -403,8 +432,43 @@ namespace {
 using gltranscript::Args;
 using gltranscript::ToArgs;
 
-void Record(const char* name, const Args& a) {
-  gltranscript::AppendCall(&g_transcript, name, a.values, a.count);
+// The quad that the call just completed, as the subset resolved it.
+void RecordQuad(FrameRecord* r) {
+  const Context& c = g_context;
+  const size_t at = r->quads.size();
+  r->quads.resize(at + kQuadFloats, 0.0f);
+  float* p = r->quads.data() + at;
+  p[quad::kLastCall] = static_cast<float>(r->functions.size() - 1);
+  p[quad::kFront] = c.front ? 1.0f : 0.0f;
+  p[quad::kMode] = static_cast<float>(c.mode);
+  p[quad::kDrawn] = static_cast<float>(c.drawnCount);
+  p[quad::kViewport] = static_cast<float>(c.viewport.x);
+  p[quad::kViewport + 1] = static_cast<float>(c.viewport.y);
+  p[quad::kViewport + 2] = static_cast<float>(c.viewport.width);
+  p[quad::kViewport + 3] = static_cast<float>(c.viewport.height);
+  p[quad::kDepthTest] = c.depthTest ? 1.0f : 0.0f;
+  p[quad::kDepthFunc] = static_cast<float>(c.depthFunc);
+  p[quad::kClearDepth] = c.clearDepth;
+  for (int i = 0; i < 4; ++i) std::memcpy(p + quad::kVertices + 4 * i, &c.quad[i].position, 4 * sizeof(float));
+  int edges = 0;
+  for (int i = 0; i < c.drawnCount; ++i) {
+    std::memcpy(p + quad::kPolygon + 4 * i, &c.drawn[i].position, 4 * sizeof(float));
+    if (c.drawn[i].edge) edges |= 1 << i;
+  }
+  p[quad::kEdges] = static_cast<float>(edges);
+}
+
+// Called after the call has done its work, so that a record sees the quad
+// that a glVertex3f completed.
+void Record(Function function, const char* name, const Args& a) {
+  if (g_transcribing) gltranscript::AppendCall(&g_transcript, name, a.values, a.count);
+  FrameRecord* r = g_record;
+  if (!r) return;
+  r->functions.push_back(static_cast<uint8_t>(function));
+  r->args.insert(r->args.end(), a.values, a.values + a.count);
+  if (function == Function::glVertex3f && g_context.quadCount == 0 && g_context.current &&
+      g_context.inside)
+    RecordQuad(r);
 }
 
 }  // namespace
@@ -413,12 +477,12 @@ void Record(const char* name, const Args& a) {
 // The entry points, one for each function of the list and no other.
 extern "C" {
 
-// The arguments are gathered only while recording: the program makes
-// 15,499 calls a frame.
-#define GL_FUNCTION(name, params, args)                                   \
-  void APIENTRY name params {                                             \
-    if (gl11::g_recording) gl11::Record(#name, gl11::ToArgs args);     \
-    if (gl11::g_context.current) gl11::impl::name args;                 \
+// The arguments are gathered only while a record is written: the program
+// makes 15,499 calls a frame.
+#define GL_FUNCTION(name, params, args)                                                  \
+  void APIENTRY name params {                                                            \
+    if (gl11::g_context.current) gl11::impl::name args;                                 \
+    if (gl11::g_recording) gl11::Record(gl11::Function::name, #name, gl11::ToArgs args); \
   }
 #define GL_POINTER_FUNCTION(name, params, args, pointer)
 #include "platform/gl_functions.inc"
@@ -426,7 +490,7 @@ extern "C" {
 #undef GL_POINTER_FUNCTION
 
 void APIENTRY glGenTextures(GLsizei n, GLuint* textures) {
-  if (gl11::g_recording) gl11::Record("glGenTextures", gl11::ToArgs(n));
+  if (gl11::g_recording) gl11::Record(gl11::Function::glGenTextures, "glGenTextures", gl11::ToArgs(n));
   if (gl11::g_context.current) gl11::impl::glGenTextures(n, textures);
 }
 
@@ -434,9 +498,9 @@ void APIENTRY glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLs
                            GLsizei height, GLint border, GLenum format, GLenum type,
                            const GLvoid* pixels) {
   if (gl11::g_recording)
-    gl11::Record("glTexImage2D", gl11::ToArgs(target, level, internalFormat, width, height,
-                                                border, format, type));
-  if (gl11::g_recording && pixels && width > 0 && height > 0)
+    gl11::Record(gl11::Function::glTexImage2D, "glTexImage2D",
+                 gl11::ToArgs(target, level, internalFormat, width, height, border, format, type));
+  if (gl11::g_transcribing && pixels && width > 0 && height > 0)
     gltranscript::AppendPixels(&gl11::g_transcript, static_cast<const uint8_t*>(pixels),
                                glunpack::RgbImageBytes(width, height));
   if (gl11::g_context.current)

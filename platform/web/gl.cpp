@@ -2,6 +2,7 @@
 // Present is where the program's own loop gives the browser its turn; the
 // frame is shown and the page's events arrive meanwhile.
 #include "platform/gl11/subset.h"
+#include "platform/web/inside.h"
 #include "platform/web/page.h"
 #include "platform/web/web_host.h"
 
@@ -33,11 +34,15 @@ using namespace webhost;
 // The canvas is double-buffered with a depth buffer of at least 16 bits,
 // whatever is asked: Windows too treats the sizes as wishes.
 bool ChoosePixelFormat(Surface*, const PixelFormat&) { return true; }
-bool SetPixelFormat(Surface*, const PixelFormat&) { return true; }
+bool SetPixelFormat(Surface*, const PixelFormat& format) {
+  inside::PixelFormatSet(format);
+  return true;
+}
 
 Context* CreateContext(Surface* surface) {
   if (!page::CreateGlContext()) return nullptr;
   gl11::ResetContext(surface->width, surface->height);
+  inside::ContextCreated();
   StartRecordingIfAsked();
   return new Context{surface};
 }
@@ -55,7 +60,7 @@ void DeleteContext(Context* context) {
 bool Present(Surface*) {
   const int frame = ++g_frameNumber;
   EndRecordingAfter(frame);
-  page::NextFrame();
+  page::NextFrame(inside::FramePresented(frame));
   return true;
 }
 

@@ -21,8 +21,10 @@ void MessageBox(const char* caption, const char* text);
 // Presents what was drawn and waits for the next frame of the page's
 // pacing: the display's animation frames, or a message-channel turn when
 // the page asks for frames back to back. The page may ask for the window
-// to be closed meanwhile (flagdemo_close_window).
-void NextFrame();
+// to be closed meanwhile (flagdemo_close_window). While the "Look inside"
+// panel holds the program, the wait lasts until it lets the program go on;
+// recorded says whether this frame's calls were recorded for it.
+void NextFrame(bool recorded);
 // Waits until an event has been queued (or a short while has passed).
 void WaitForEvent();
 

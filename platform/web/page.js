@@ -66,6 +66,8 @@ var FlagdemoPage = {
   enterFullscreenOnGesture: function(event) {
     if (!this.fullscreenWanted || this.fullscreenRequesting || this.ended) return;
     if (document.fullscreenElement === this.canvas()) return;
+    // The page stays a page while its "Look inside" panel is open beside it.
+    if (FlagdemoInside.panel) return;
     if (event && event.type === 'keydown' && event.code === 'Escape') return;
     var self = this;
     var canvas = this.canvas();
@@ -137,7 +139,7 @@ var FlagdemoPage = {
     });
   },
 
-  nextFrame: function() {
+  nextFrame: function(recorded) {
     var self = this;
     // An observer's error ends the run as a fault inside the program does;
     // the program waits here for good.
@@ -147,11 +149,15 @@ var FlagdemoPage = {
       this.run.fault(error);
       return new Promise(function() {});
     }
+    FlagdemoInside.presented(recorded);
     var resume = function(resolve) {
       return function() {
         if (self.ended) return;
-        self.busySince = performance.now();
-        resolve();
+        FlagdemoInside.release(function() {
+          if (self.ended) return;
+          self.busySince = performance.now();
+          resolve();
+        });
       };
     };
     if (Module['flagdemoFramePacing'] === 'message') {
@@ -243,7 +249,7 @@ var FlagdemoPage = {
 
   // Returns whether the key became a message of the program's.
   key: function(event, down) {
-    if (this.ended) return false;
+    if (this.ended || !FlagdemoInside.letsKeyThrough(event, down)) return false;
     var buffers = Module['_flagdemo_key_buffers']();
     this.writeKeyText(buffers, event.code || '');
     this.writeKeyText(buffers + 32, event.key || '');

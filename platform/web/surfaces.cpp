@@ -1,5 +1,6 @@
 // The page as the host's one surface: the canvas stands for the window and
 // the document's title for its title. The process's box and its end.
+#include "platform/web/inside.h"
 #include "platform/web/page.h"
 #include "platform/web/web_host.h"
 
@@ -40,6 +41,7 @@ Surface* MakeSurface(const SurfaceRequest& request) {
 
 bool ShowSurface(Surface* surface, bool visible) {
   webhost::page::SetCanvas(surface->width, surface->height, visible);
+  if (visible) webhost::inside::WindowShown();
   return true;
 }
 

@@ -1,0 +1,1150 @@
+// "Look inside": a panel beside the canvas that pauses the program, steps it
+// a frame at a time, lists the GL calls that drew the frame on screen and
+// picks the quad under a point of the canvas. It reads everything it shows
+// from the frame's recorded calls (the run's inside_host.js copies them out
+// of the program): the program itself knows nothing of it.
+//
+// The page tells it of each run with a 'flagdemo:run' event on document
+// (detail: { inside, canvas }) as the run's program starts, and
+// 'flagdemo:runend' when the run is over.
+(function() {
+  'use strict';
+
+  const ROW_HEIGHT = 22;
+  // The list is read again at most this often while the program runs.
+  const RUNNING_REFRESH_MS = 500;
+
+  const ENUMS = new Map([
+    [0x0007, 'GL_QUADS'], [0x0100, 'GL_DEPTH_BUFFER_BIT'], [0x4000, 'GL_COLOR_BUFFER_BIT'],
+    [0x0200, 'GL_NEVER'], [0x0201, 'GL_LESS'], [0x0202, 'GL_EQUAL'], [0x0203, 'GL_LEQUAL'],
+    [0x0204, 'GL_GREATER'], [0x0205, 'GL_NOTEQUAL'], [0x0206, 'GL_GEQUAL'], [0x0207, 'GL_ALWAYS'],
+    [0x0404, 'GL_FRONT'], [0x0405, 'GL_BACK'], [0x0408, 'GL_FRONT_AND_BACK'],
+    [0x0B71, 'GL_DEPTH_TEST'], [0x0DE1, 'GL_TEXTURE_2D'],
+    [0x1401, 'GL_UNSIGNED_BYTE'], [0x1700, 'GL_MODELVIEW'], [0x1701, 'GL_PROJECTION'],
+    [0x1907, 'GL_RGB'], [0x1908, 'GL_RGBA'], [0x1B00, 'GL_POINT'], [0x1B01, 'GL_LINE'],
+    [0x1B02, 'GL_FILL'], [0x1D00, 'GL_FLAT'], [0x1D01, 'GL_SMOOTH'],
+    [0x2600, 'GL_NEAREST'], [0x2601, 'GL_LINEAR'], [0x2700, 'GL_NEAREST_MIPMAP_NEAREST'],
+    [0x2701, 'GL_LINEAR_MIPMAP_NEAREST'], [0x2702, 'GL_NEAREST_MIPMAP_LINEAR'],
+    [0x2703, 'GL_LINEAR_MIPMAP_LINEAR'], [0x2800, 'GL_TEXTURE_MAG_FILTER'],
+    [0x2801, 'GL_TEXTURE_MIN_FILTER'], [0x2802, 'GL_TEXTURE_WRAP_S'], [0x2803, 'GL_TEXTURE_WRAP_T'],
+    [0x2900, 'GL_CLAMP'], [0x2901, 'GL_REPEAT'],
+  ]);
+  const GL_FILL = 0x1B02;
+  const GL_LINE = 0x1B01;
+  const DEPTH_FUNCS = {
+    0x0200: () => false, 0x0201: (z, d) => z < d, 0x0202: (z, d) => z === d,
+    0x0203: (z, d) => z <= d, 0x0204: (z, d) => z > d, 0x0205: (z, d) => z !== d,
+    0x0206: (z, d) => z >= d, 0x0207: () => true,
+  };
+  // The offsets of a recorded quad (platform/gl11/frame_record.h).
+  const Q = { lastCall: 0, front: 1, mode: 2, drawn: 3, edges: 4, viewport: 5, depthTest: 9,
+              depthFunc: 10, clearDepth: 11, vertices: 12, polygon: 28 };
+
+  // ---- Numbers as the program passed them ---------------------------------
+
+  // The shortest decimal that is the same single-precision value.
+  function floatText(value) {
+    if (Object.is(value, -0)) return '-0';
+    if (!isFinite(value)) return String(value);
+    for (let digits = 1; digits <= 9; ++digits) {
+      const text = Number(value.toPrecision(digits));
+      if (Math.fround(text) === value) return String(text);
+    }
+    return String(value);
+  }
+
+  function enumText(value) {
+    return ENUMS.get(value) || '0x' + value.toString(16).toUpperCase().padStart(4, '0');
+  }
+
+  function bitfieldText(value) {
+    const names = [];
+    let rest = value;
+    for (const bit of [0x4000, 0x0100]) {
+      if (rest & bit) {
+        names.push(ENUMS.get(bit));
+        rest &= ~bit;
+      }
+    }
+    if (rest || !names.length) names.push('0x' + rest.toString(16).toUpperCase());
+    return names.join(' | ');
+  }
+
+  // The program's GL functions as their list declares them.
+  function parseDeclarations(lines) {
+    return lines.map((line) => {
+      const open = line.indexOf('(');
+      const name = line.slice(0, open);
+      const inner = line.slice(open + 1, line.lastIndexOf(')')).trim();
+      const params = inner === 'void' || !inner ? [] : inner.split(',').map((p) => {
+        const words = p.trim().split(/\s+/);
+        const pname = words.pop().replace(/^\*/, '');
+        const type = words.join(' ');
+        return { type, name: pname, pointer: /\*/.test(p) };
+      });
+      return { name, params, numeric: params.filter((p) => !p.pointer).length };
+    });
+  }
+
+  function argText(fn, param, value, args) {
+    switch (param.type) {
+      case 'GLenum': return enumText(value);
+      case 'GLbitfield': return bitfieldText(value);
+      case 'GLfloat': case 'GLclampf': return floatText(value);
+      case 'GLdouble': case 'GLclampd': return String(value);
+      default:
+        // glTexParameteri's value is an enumerant for each parameter it takes.
+        if (fn.name === 'glTexParameteri' && param.name === 'value' && ENUMS.has(value))
+          return ENUMS.get(value);
+        return String(value);
+    }
+  }
+
+  // ---- A recorded frame ------------------------------------------------------
+
+  class Frame {
+    constructor(record, functions) {
+      this.number = record.frame;
+      this.fnIndex = record.functions;
+      this.args = record.args;
+      this.quads = record.quads;
+      this.stride = record.quadStride;
+      this.functions = functions;
+      const count = this.fnIndex.length;
+      this.argStart = new Int32Array(count + 1);
+      for (let i = 0, at = 0; i < count; ++i) {
+        this.argStart[i] = at;
+        at += functions[this.fnIndex[i]].numeric;
+        this.argStart[i + 1] = at;
+      }
+      this.quadCount = this.quads.length / this.stride;
+      this.byName = new Map(functions.map((f, i) => [f.name, i]));
+    }
+
+    get callCount() { return this.fnIndex.length; }
+    name(call) { return this.functions[this.fnIndex[call]].name; }
+    is(call, name) { return this.fnIndex[call] === this.byName.get(name); }
+    arg(call, k) { return this.args[this.argStart[call] + k]; }
+
+    text(call) {
+      const fn = this.functions[this.fnIndex[call]];
+      let k = 0;
+      const parts = fn.params.map((param) => {
+        if (param.pointer) return param.name;
+        return argText(fn, param, this.arg(call, k++));
+      });
+      return `${fn.name}(${parts.join(', ')})`;
+    }
+
+    q(quad, offset) { return this.quads[quad * this.stride + offset]; }
+    lastCall(quad) { return this.q(quad, Q.lastCall); }
+    firstCall(quad) { return quad === 0 ? this.firstQuadCall() : this.lastCall(quad - 1) + 1; }
+
+    // The first call after the glBegin that the first quad is drawn in.
+    firstQuadCall() {
+      if (!this.quadCount) return this.callCount;
+      for (let c = this.lastCall(0); c >= 0; --c) if (this.is(c, 'glBegin')) return c + 1;
+      return 0;
+    }
+
+    // Calls of a name, in order.
+    callsOf(name) {
+      const out = [];
+      const id = this.byName.get(name);
+      for (let c = 0; c < this.callCount; ++c) if (this.fnIndex[c] === id) out.push(c);
+      return out;
+    }
+
+    // The quad's four glVertex3f calls, each with the texture coordinates
+    // current at it (the last glTexCoord2f before it).
+    corners(quad) {
+      const out = [];
+      let tex = null;
+      for (let c = this.lastCall(quad); c >= 0 && out.length < 4; --c) {
+        if (this.is(c, 'glVertex3f')) out.unshift({ call: c });
+      }
+      for (const corner of out) {
+        corner.object = [this.arg(corner.call, 0), this.arg(corner.call, 1), this.arg(corner.call, 2)];
+        tex = null;
+        for (let c = corner.call - 1; c >= 0; --c) {
+          if (this.is(c, 'glTexCoord2f')) {
+            tex = [this.arg(c, 0), this.arg(c, 1)];
+            break;
+          }
+        }
+        corner.texture = tex;
+      }
+      return out;
+    }
+
+    // A point in clip coordinates at base, in window coordinates.
+    windowOf(quad, base) {
+      const p = this.quads.subarray(quad * this.stride + base, quad * this.stride + base + 4);
+      const vp = this.quads.subarray(quad * this.stride + Q.viewport, quad * this.stride + Q.viewport + 4);
+      return [vp[0] + (p[0] / p[3] + 1) * vp[2] / 2, vp[1] + (p[1] / p[3] + 1) * vp[3] / 2,
+              (p[2] / p[3] + 1) / 2];
+    }
+
+    // The polygon drawn for the quad, in window coordinates, and its
+    // boundary edges.
+    drawnPolygon(quad) {
+      const n = this.q(quad, Q.drawn);
+      const points = [];
+      for (let i = 0; i < n; ++i) points.push(this.windowOf(quad, Q.polygon + 4 * i));
+      return { points, edges: this.q(quad, Q.edges) };
+    }
+
+    // The lattice the quads' corners lie on: the distinct x and the
+    // distinct y of every glVertex3f, in order.
+    lattice() {
+      if (this.latticeCache) return this.latticeCache;
+      const xs = new Set(), ys = new Set(), points = new Set();
+      for (const c of this.callsOf('glVertex3f')) {
+        const x = this.arg(c, 0), y = this.arg(c, 1);
+        xs.add(x);
+        ys.add(y);
+        points.add(x + ',' + y);
+      }
+      const rank = (set) => new Map([...set].sort((a, b) => a - b).map((v, i) => [v, i]));
+      this.latticeCache = { columns: rank(xs), rows: rank(ys), points: points.size };
+      return this.latticeCache;
+    }
+
+    // The lattice cell of a quad: the column and row of its least corner.
+    cell(quad) {
+      const lattice = this.lattice();
+      const corners = this.corners(quad);
+      if (!corners.length) return null;
+      const x = Math.min(...corners.map((c) => c.object[0]));
+      const y = Math.min(...corners.map((c) => c.object[1]));
+      return [lattice.columns.get(x), lattice.rows.get(y)];
+    }
+
+    // Twice the signed area of the quad in window coordinates.
+    signedArea2(quad) {
+      let sum = 0;
+      const points = [0, 1, 2, 3].map((i) => this.windowOf(quad, Q.vertices + 4 * i));
+      for (let i = 0; i < 4; ++i) {
+        const a = points[i], b = points[(i + 1) & 3];
+        sum += a[0] * b[1] - b[0] * a[1];
+      }
+      return sum;
+    }
+
+    // The quad whose fragment GL kept at the pixel whose centre is (x, y),
+    // in window coordinates, by the depth test each quad was drawn with, in
+    // the order they were drawn; failing that (a pixel between outlines),
+    // the front-most outlined quad whose outline surrounds the point.
+    pick(x, y) {
+      let kept = null, depth = Infinity, testedDepth = null;
+      for (let quad = 0; quad < this.quadCount; ++quad) {
+        const z = this.fragmentDepth(quad, x, y, this.q(quad, Q.mode) === GL_LINE);
+        if (z === null) continue;
+        const test = this.q(quad, Q.depthTest) === 1;
+        if (testedDepth === null) testedDepth = this.q(quad, Q.clearDepth);
+        const passes = !test || (DEPTH_FUNCS[this.q(quad, Q.depthFunc)] || (() => true))(z, testedDepth);
+        if (!passes) continue;
+        kept = quad;
+        depth = z;
+        if (test) testedDepth = z;
+      }
+      if (kept !== null) return { quad: kept, depth, between: false };
+      let nearest = null;
+      for (let quad = 0; quad < this.quadCount; ++quad) {
+        if (this.q(quad, Q.mode) !== GL_LINE) continue;
+        const z = this.fragmentDepth(quad, x, y, false);
+        if (z !== null && (nearest === null || z < nearest.depth)) nearest = { quad, depth: z, between: true };
+      }
+      return nearest;
+    }
+
+    // The window depth of the quad's fragment at (x, y), or null for none:
+    // a filled polygon is the fan of its triangles, an outlined one the
+    // lines of its boundary edges, a pixel wide along their minor axis.
+    fragmentDepth(quad, x, y, outlined) {
+      const { points, edges } = this.drawnPolygon(quad);
+      const n = points.length;
+      if (n < 3) return null;
+      if (!outlined) {
+        for (let i = 1; i + 1 < n; ++i) {
+          const z = triangleDepth(points[0], points[i], points[i + 1], x, y);
+          if (z !== null) return z;
+        }
+        return null;
+      }
+      let best = null;
+      for (let i = 0; i < n; ++i) {
+        if (!(edges & (1 << i))) continue;
+        const z = lineDepth(points[i], points[(i + 1) % n], x, y);
+        if (z !== null && (best === null || z < best)) best = z;
+      }
+      return best;
+    }
+  }
+
+  function triangleDepth(a, b, c, x, y) {
+    const area = (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
+    if (area === 0) return null;
+    const wa = ((b[0] - x) * (c[1] - y) - (c[0] - x) * (b[1] - y)) / area;
+    const wb = ((c[0] - x) * (a[1] - y) - (a[0] - x) * (c[1] - y)) / area;
+    const wc = 1 - wa - wb;
+    if (wa < 0 || wb < 0 || wc < 0) return null;
+    // Window z is linear in window x and y.
+    return wa * a[2] + wb * b[2] + wc * c[2];
+  }
+
+  function lineDepth(a, b, x, y) {
+    const dx = b[0] - a[0], dy = b[1] - a[1];
+    const xMajor = Math.abs(dx) >= Math.abs(dy);
+    const along = xMajor ? dx : dy;
+    if (along === 0) return null;
+    const t = ((xMajor ? x : y) - (xMajor ? a[0] : a[1])) / along;
+    if (t < 0 || t > 1) return null;
+    const across = xMajor ? a[1] + t * dy : a[0] + t * dx;
+    if (Math.abs((xMajor ? y : x) - across) > 0.5) return null;
+    return a[2] + t * (b[2] - a[2]);
+  }
+
+  // ---- The panel ---------------------------------------------------------------
+
+  const panel = {
+    inside: null,     // the run's host side, while a run is attached
+    canvas: null,
+    functions: null,
+    open: false,
+    paused: false,
+    heldFrame: 0,
+    presentedFrame: 0,
+    ended: false,
+    frame: null,      // the frame the list shows
+    before: null,     // the frame before it, when recorded
+    setUp: null,
+    pixelFormat: null,
+    tab: 'frame',
+    filter: '',
+    expanded: new Set(),
+    rows: [],
+    active: 0,
+    picked: null,     // { quad, hit } on the frame shown
+    lastRefresh: 0,
+  };
+  let ui = null;
+
+  function element(tag, props, children) {
+    const e = document.createElement(tag);
+    Object.assign(e, props || {});
+    for (const child of children || []) e.append(child);
+    return e;
+  }
+
+  function button(id, text, label) {
+    const b = element('button', { type: 'button', id, textContent: text });
+    if (label) b.setAttribute('aria-label', label);
+    return b;
+  }
+
+  function build() {
+    const controls = document.getElementById('controls');
+    const toggle = button('look-inside', 'Look inside');
+    toggle.setAttribute('aria-expanded', 'false');
+    toggle.setAttribute('aria-controls', 'inside');
+    toggle.title = 'Pause the demo, step it a frame at a time and read the GL calls that drew it';
+    (controls || document.body).append(toggle);
+
+    const pause = button('inside-pause', 'Pause');
+    const step = button('inside-step', 'Step', 'Step one frame');
+    const pace = element('select', { id: 'inside-pace' });
+    for (const [value, text] of [[0, 'full speed'], [15, '15 frames a second'],
+                                 [5, '5 frames a second'], [1, '1 frame a second']])
+      pace.append(element('option', { value: String(value), textContent: text }));
+    const paceLabel = element('label', { htmlFor: 'inside-pace', textContent: 'Pace ' });
+    const frameText = element('span', { id: 'inside-frame', className: 'inside-frame' });
+    const close = button('inside-close', '×', 'Close Look inside');
+    const time = element('div', { className: 'inside-time' },
+                         [pause, step, paceLabel, pace, frameText, close]);
+
+    const explain = element('div', { id: 'inside-explain', className: 'inside-explain' });
+    const explainBox = element('details', { open: true, className: 'inside-explain-box' },
+                               [element('summary', { textContent: 'What this frame shows' }), explain]);
+
+    const tabs = element('div', { className: 'inside-tabs' });
+    tabs.setAttribute('role', 'tablist');
+    tabs.setAttribute('aria-label', 'Calls');
+    const frameTab = button('inside-tab-frame', "This frame's calls");
+    const setUpTab = button('inside-tab-setup', 'Set-up calls');
+    for (const tab of [frameTab, setUpTab]) {
+      tab.setAttribute('role', 'tab');
+      tab.setAttribute('aria-controls', 'inside-calls');
+      tabs.append(tab);
+    }
+    const search = element('input', { type: 'search', id: 'inside-search',
+                                      placeholder: 'Filter by call name', autocomplete: 'off' });
+    search.setAttribute('aria-label', 'Filter the calls by name');
+    const expandAll = button('inside-expand', 'Unfold all');
+    const copy = button('inside-copy', 'Copy', 'Copy the listed calls as text');
+    const tools = element('div', { className: 'inside-tools' }, [search, expandAll, copy]);
+    const summary = element('p', { id: 'inside-summary', className: 'inside-summary' });
+    const rowsBox = element('div', { className: 'inside-rows' });
+    const list = element('div', { id: 'inside-list', className: 'inside-list', tabIndex: 0 }, [rowsBox]);
+    list.setAttribute('role', 'tree');
+    list.setAttribute('aria-label', 'GL calls');
+    const calls = element('div', { id: 'inside-calls', className: 'inside-calls' }, [tools, summary, list]);
+    calls.setAttribute('role', 'tabpanel');
+    const quad = element('div', { id: 'inside-quad', className: 'inside-quad' });
+    const announce = element('div', { id: 'inside-announce', className: 'inside-announce' });
+    announce.setAttribute('aria-live', 'polite');
+    announce.setAttribute('role', 'status');
+
+    const section = element('section', { id: 'inside', className: 'inside', hidden: true },
+                            [element('h2', { textContent: 'Look inside' }), time, explainBox, tabs,
+                             calls, quad, announce]);
+    section.setAttribute('aria-label', 'Look inside');
+    document.body.append(section);
+
+    const overlay = element('canvas', { id: 'inside-overlay', className: 'inside-overlay' });
+    overlay.setAttribute('aria-hidden', 'true');
+    document.body.append(overlay);
+
+    ui = { toggle, pause, step, pace, frameText, close, explain, frameTab, setUpTab, search,
+           expandAll, copy, summary, list, rowsBox, quad, announce, section, overlay };
+
+    toggle.addEventListener('click', () => setOpen(!panel.open));
+    close.addEventListener('click', () => {
+      setOpen(false);
+      toggle.focus();
+    });
+    pause.addEventListener('click', () => (panel.paused ? resume() : pause_()));
+    step.addEventListener('click', stepFrame);
+    pace.addEventListener('change', () => {
+      if (panel.inside) panel.inside.setPace(Number(pace.value));
+    });
+    frameTab.addEventListener('click', () => showTab('frame'));
+    setUpTab.addEventListener('click', () => showTab('setup'));
+    tabs.addEventListener('keydown', (event) => {
+      if (event.key !== 'ArrowLeft' && event.key !== 'ArrowRight') return;
+      event.preventDefault();
+      const next = panel.tab === 'frame' ? 'setup' : 'frame';
+      showTab(next);
+      (next === 'frame' ? frameTab : setUpTab).focus();
+    });
+    search.addEventListener('input', () => {
+      panel.filter = search.value.trim().toLowerCase();
+      panel.active = 0;
+      rebuildRows();
+    });
+    // Typing a filter is the panel's, not the program's (Escape still ends
+    // the run).
+    for (const type of ['keydown', 'keyup'])
+      search.addEventListener(type, (event) => {
+        if (event.code !== 'Escape') event.stopPropagation();
+      });
+    expandAll.addEventListener('click', () => {
+      const groups = currentGroups();
+      const all = panel.expanded.size < groups.length;
+      panel.expanded = all ? new Set(groups.map((g, i) => i)) : new Set();
+      expandAll.textContent = all ? 'Fold all' : 'Unfold all';
+      rebuildRows();
+    });
+    copy.addEventListener('click', () => {
+      const text = listedText();
+      if (navigator.clipboard && navigator.clipboard.writeText)
+        navigator.clipboard.writeText(text).then(() => say('Calls copied'), () => say('Could not copy'));
+    });
+    list.addEventListener('scroll', renderRows);
+    list.addEventListener('keydown', onListKey);
+    rowsBox.addEventListener('click', (event) => {
+      const row = event.target.closest('[data-row]');
+      if (!row) return;
+      panel.active = Number(row.dataset.row);
+      activateRow(panel.active, true);
+    });
+    window.addEventListener('resize', () => {
+      drawOverlay();
+      renderRows();
+    });
+    showTab('frame');
+  }
+
+  function setOpen(open) {
+    panel.open = open;
+    ui.section.hidden = !open;
+    ui.toggle.setAttribute('aria-expanded', String(open));
+    document.body.classList.toggle('inside-open', open);
+    if (open) {
+      if (panel.inside) attachRun();
+      refresh(true);
+    } else {
+      panel.picked = null;
+      panel.paused = false;
+      if (panel.inside) panel.inside.detach();
+      drawOverlay();
+    }
+  }
+
+  function attachRun() {
+    panel.inside.attach(hooks);
+    panel.inside.setPace(Number(ui.pace.value));
+    panel.functions = parseDeclarations(panel.inside.declarations());
+    readSetUp();
+    updateTime();
+  }
+
+  function readSetUp() {
+    const record = panel.inside.read('setUp');
+    panel.setUp = new Frame(record, panel.functions);
+    panel.pixelFormat = panel.inside.pixelFormat();
+  }
+
+  // What the run's host side tells the panel.
+  const hooks = {
+    presented(frameNumber, recorded) {
+      panel.presentedFrame = frameNumber;
+      if (!panel.paused) {
+        ui.frameText.textContent = `frame ${frameNumber}`;
+        const now = performance.now();
+        if (recorded && now - panel.lastRefresh >= RUNNING_REFRESH_MS) {
+          panel.lastRefresh = now;
+          readFrames();
+          refresh(false);
+        }
+      }
+    },
+    held(frameNumber) {
+      panel.heldFrame = frameNumber;
+      readFrames();
+      refresh(true);
+      say(`Paused at frame ${frameNumber}`);
+    },
+    resumed() {
+      panel.paused = false;
+      updateTime();
+    },
+  };
+
+  function readFrames() {
+    const shown = panel.inside.read('shown');
+    const before = panel.inside.read('before');
+    panel.frame = shown.frame ? new Frame(shown, panel.functions) : null;
+    panel.before = before.frame && before.frame === shown.frame - 1 ? new Frame(before, panel.functions) : null;
+    // A quad picked stays picked in the next frame, as the same quad of the
+    // program's drawing; the point it was picked at belonged to its frame.
+    if (panel.picked && panel.frame && panel.picked.frame !== panel.frame.number) {
+      if (panel.picked.quad < panel.frame.quadCount)
+        panel.picked = { quad: panel.picked.quad, hit: null, frame: panel.frame.number };
+      else panel.picked = null;
+    }
+  }
+
+  function pause_() {
+    if (!panel.inside || panel.ended) return;
+    panel.paused = true;
+    panel.inside.pause();
+    updateTime();
+  }
+
+  function resume() {
+    if (!panel.inside) return;
+    panel.inside.resume();
+    panel.paused = false;
+    updateTime();
+    say('Running');
+  }
+
+  function stepFrame() {
+    if (!panel.inside || !panel.paused) return;
+    panel.inside.step();
+  }
+
+  function updateTime() {
+    const running = !!panel.inside && !panel.ended;
+    ui.pause.textContent = panel.paused ? 'Resume' : 'Pause';
+    ui.pause.setAttribute('aria-label', panel.paused ? 'Resume the demo' : 'Pause the demo');
+    ui.pause.disabled = !running;
+    ui.step.disabled = !running || !panel.paused;
+    ui.pace.disabled = !running;
+    if (!running) ui.frameText.textContent = panel.frame ? `frame ${panel.frame.number}, the run has ended` : '';
+    else if (panel.paused && panel.heldFrame) ui.frameText.textContent = `frame ${panel.heldFrame}, paused`;
+  }
+
+  // A polite announcement: screen readers read the live region's new text,
+  // so the same words twice are told apart by a space.
+  function say(text) {
+    ui.announce.textContent = ui.announce.textContent === text ? text + '\u00a0' : text;
+  }
+
+  function showTab(tab) {
+    panel.tab = tab;
+    ui.frameTab.setAttribute('aria-selected', String(tab === 'frame'));
+    ui.setUpTab.setAttribute('aria-selected', String(tab === 'setup'));
+    ui.frameTab.tabIndex = tab === 'frame' ? 0 : -1;
+    ui.setUpTab.tabIndex = tab === 'setup' ? 0 : -1;
+    ui.section.querySelector('.inside-calls').setAttribute('aria-labelledby',
+      tab === 'frame' ? 'inside-tab-frame' : 'inside-tab-setup');
+    panel.expanded = new Set(tab === 'setup' ? [0, 1, 2, 3, 4, 5, 6, 7] : [0]);
+    ui.expandAll.textContent = 'Unfold all';
+    panel.active = 0;
+    ui.list.scrollTop = 0;
+    rebuildRows();
+  }
+
+  // ---- Groups and rows -----------------------------------------------------------
+
+  const SET_UP_KINDS = [
+    [/^gl(GenTextures|BindTexture|TexParameteri|TexImage2D)$/, 'The texture'],
+    [/^gl(MatrixMode|LoadIdentity|Viewport|Frustum|Ortho)$|^gluPerspective$/, 'The projection and the viewport'],
+    [/./, 'The states'],
+  ];
+
+  // The frame's calls as groups of consecutive calls: the frame's set-up,
+  // each quad, what follows the last. The set-up tab groups by purpose.
+  function groupsOf(frame, tab) {
+    if (!frame) return [];
+    const groups = [];
+    if (tab === 'setup') {
+      for (let c = 0; c < frame.callCount; ++c) {
+        const name = frame.name(c);
+        const label = SET_UP_KINDS.find(([pattern]) => pattern.test(name))[1];
+        const last = groups[groups.length - 1];
+        if (last && last.label === label) last.end = c + 1;
+        else groups.push({ label, start: c, end: c + 1, quad: -1 });
+      }
+      for (const g of groups) if (g.label === 'The texture') g.label = textureLabel(frame, g);
+      return groups;
+    }
+    const first = frame.firstQuadCall();
+    if (first > 0) groups.push({ label: "The frame's set-up", start: 0, end: first, quad: -1 });
+    for (let quad = 0; quad < frame.quadCount; ++quad)
+      groups.push({ label: null, start: frame.firstCall(quad), end: frame.lastCall(quad) + 1, quad });
+    const tail = frame.quadCount ? frame.lastCall(frame.quadCount - 1) + 1 : first;
+    if (tail < frame.callCount) groups.push({ label: 'After the quads', start: tail, end: frame.callCount, quad: -1 });
+    return groups;
+  }
+
+  function textureLabel(frame, group) {
+    for (let c = group.start; c < group.end; ++c) {
+      if (!frame.is(c, 'glTexImage2D')) continue;
+      const width = frame.arg(c, 3), height = frame.arg(c, 4);
+      // Rows start at multiples of 4 bytes: GL's unpack alignment.
+      const bytes = Math.ceil(width * 3 / 4) * 4 * height;
+      return `The texture: ${width} × ${height} RGB, ${bytes.toLocaleString('en')} bytes uploaded once`;
+    }
+    return 'The texture';
+  }
+
+  function quadLabel(frame, quad) {
+    const cell = frame.cell(quad);
+    const mode = frame.q(quad, Q.mode) === GL_FILL ? 'filled' : frame.q(quad, Q.mode) === GL_LINE ? 'outlined' : 'clipped away';
+    return `Quad ${quad + 1}: cell (${cell ? cell.join(', ') : '?'}), ${mode}`;
+  }
+
+  function currentFrame() { return panel.tab === 'setup' ? panel.setUp : panel.frame; }
+
+  function currentGroups() {
+    const frame = currentFrame();
+    if (!frame) return [];
+    if (frame.groupsCache && frame.groupsCache.tab === panel.tab) return frame.groupsCache.groups;
+    frame.groupsCache = { tab: panel.tab, groups: groupsOf(frame, panel.tab) };
+    return frame.groupsCache.groups;
+  }
+
+  // A row is a group's header (-1 - group) or a call (its index), each with
+  // its group.
+  function rebuildRows() {
+    const frame = currentFrame();
+    const groups = currentGroups();
+    const rows = [];
+    const rowGroups = [];
+    const filter = panel.filter;
+    for (let g = 0; g < groups.length; ++g) {
+      const group = groups[g];
+      if (filter) {
+        const matches = [];
+        for (let c = group.start; c < group.end; ++c)
+          if (frame.name(c).toLowerCase().includes(filter)) matches.push(c);
+        if (!matches.length) continue;
+        rows.push(-1 - g);
+        rowGroups.push(g);
+        for (const c of matches) {
+          rows.push(c);
+          rowGroups.push(g);
+        }
+        continue;
+      }
+      rows.push(-1 - g);
+      rowGroups.push(g);
+      if (panel.expanded.has(g)) {
+        for (let c = group.start; c < group.end; ++c) {
+          rows.push(c);
+          rowGroups.push(g);
+        }
+      }
+    }
+    panel.rows = rows;
+    panel.rowGroups = rowGroups;
+    if (panel.active >= rows.length) panel.active = Math.max(0, rows.length - 1);
+    ui.rowsBox.style.height = `${rows.length * ROW_HEIGHT}px`;
+    updateSummary();
+    renderRows();
+  }
+
+  function updateSummary() {
+    const frame = currentFrame();
+    if (!frame) {
+      ui.summary.textContent = panel.inside ? 'The calls appear with the next frame.' : 'No run.';
+      return;
+    }
+    const groups = currentGroups();
+    let shown = 0;
+    for (const r of panel.rows) if (r >= 0) ++shown;
+    const what = panel.tab === 'setup' ? 'The run\'s set-up' : `Frame ${frame.number}`;
+    let text = `${what}: ${frame.callCount.toLocaleString('en')} calls`;
+    if (panel.tab === 'frame') text += `, ${frame.quadCount.toLocaleString('en')} quads`;
+    if (panel.filter) text += `; ${shown.toLocaleString('en')} named like “${panel.filter}”`;
+    if (panel.tab === 'setup') text = pixelFormatText() + ' ' + text;
+    ui.summary.textContent = text + (groups.length ? '.' : '');
+  }
+
+  function pixelFormatText() {
+    const f = panel.pixelFormat;
+    if (!f) return '';
+    return `SetPixelFormat asked for ${f.doubleBuffer ? 'double buffering' : 'a single buffer'}, ` +
+      `${f.depthBits} depth bits and ${f.stencilBits} stencil bits; the canvas has ` +
+      `${f.canvasDepthBits} depth bits and ${f.canvasStencilBits} stencil bits.`;
+  }
+
+  function renderRows() {
+    if (!ui || ui.section.hidden) return;
+    const frame = currentFrame();
+    const groups = currentGroups();
+    const list = ui.list;
+    const top = list.scrollTop;
+    const height = list.clientHeight || 300;
+    const first = Math.max(0, Math.floor(top / ROW_HEIGHT) - 4);
+    const last = Math.min(panel.rows.length, Math.ceil((top + height) / ROW_HEIGHT) + 4);
+    const box = ui.rowsBox;
+    box.textContent = '';
+    const pickedQuad = panel.picked && panel.tab === 'frame' ? panel.picked.quad : -1;
+    for (let i = first; i < last; ++i) {
+      const r = panel.rows[i];
+      const g = panel.rowGroups[i];
+      const group = groups[g];
+      const row = document.createElement('div');
+      row.className = 'inside-row';
+      row.id = `inside-row-${i}`;
+      row.dataset.row = String(i);
+      row.style.top = `${i * ROW_HEIGHT}px`;
+      row.setAttribute('role', 'treeitem');
+      if (r < 0) {
+        row.classList.add('inside-group');
+        row.setAttribute('aria-level', '1');
+        const open = panel.filter ? true : panel.expanded.has(g);
+        row.setAttribute('aria-expanded', String(open));
+        row.textContent = `${open ? '▾' : '▸'} ${group.label || quadLabel(frame, group.quad)}` +
+          (group.label ? ` (${group.end - group.start})` : '');
+      } else {
+        row.setAttribute('aria-level', '2');
+        row.classList.add('inside-call');
+        row.textContent = frame.text(r);
+      }
+      if (group.quad >= 0 && group.quad === pickedQuad) row.classList.add('inside-picked');
+      if (i === panel.active) {
+        row.classList.add('inside-active');
+        row.setAttribute('aria-selected', 'true');
+      }
+      box.append(row);
+    }
+    if (panel.rows.length) list.setAttribute('aria-activedescendant', `inside-row-${panel.active}`);
+    else list.removeAttribute('aria-activedescendant');
+  }
+
+  function scrollToRow(i) {
+    const list = ui.list;
+    const top = i * ROW_HEIGHT;
+    if (top < list.scrollTop) list.scrollTop = top;
+    else if (top + ROW_HEIGHT > list.scrollTop + list.clientHeight)
+      list.scrollTop = top + ROW_HEIGHT - list.clientHeight;
+    renderRows();
+  }
+
+  function onListKey(event) {
+    const count = panel.rows.length;
+    if (!count) return;
+    const page = Math.max(1, Math.floor(ui.list.clientHeight / ROW_HEIGHT) - 1);
+    let next = panel.active;
+    const r = panel.rows[panel.active];
+    const g = panel.rowGroups[panel.active];
+    switch (event.key) {
+      case 'ArrowDown': next = Math.min(count - 1, next + 1); break;
+      case 'ArrowUp': next = Math.max(0, next - 1); break;
+      case 'PageDown': next = Math.min(count - 1, next + page); break;
+      case 'PageUp': next = Math.max(0, next - page); break;
+      case 'Home': next = 0; break;
+      case 'End': next = count - 1; break;
+      case 'ArrowRight':
+        if (r < 0 && !panel.expanded.has(g)) toggleGroup(g);
+        break;
+      case 'ArrowLeft':
+        if (r < 0 && panel.expanded.has(g)) toggleGroup(g);
+        else if (r >= 0) next = panel.rows.indexOf(-1 - g);
+        break;
+      case 'Enter': case ' ':
+        activateRow(panel.active, true);
+        break;
+      default:
+        return;
+    }
+    event.preventDefault();
+    panel.active = next;
+    scrollToRow(next);
+  }
+
+  function toggleGroup(g) {
+    if (panel.filter) return;
+    if (panel.expanded.has(g)) panel.expanded.delete(g);
+    else panel.expanded.add(g);
+    const header = panel.rows.indexOf(-1 - g);
+    rebuildRows();
+    panel.active = Math.max(0, panel.rows.indexOf(-1 - g, Math.max(0, header - 1)));
+    renderRows();
+  }
+
+  // A click or Enter on a row: a group's header folds or unfolds, and a
+  // quad's row picks its quad.
+  function activateRow(i, fromUser) {
+    const r = panel.rows[i];
+    const g = panel.rowGroups[i];
+    const group = currentGroups()[g];
+    if (!group) return;
+    if (group.quad >= 0) pickQuad(group.quad, null);
+    if (r < 0 && fromUser) toggleGroup(g);
+    else renderRows();
+  }
+
+  // ---- Picking ---------------------------------------------------------------------
+
+  function pickQuad(quad, hit) {
+    panel.picked = { quad, hit, frame: panel.frame ? panel.frame.number : 0 };
+    drawOverlay();
+    showQuad();
+    renderRows();
+    const frame = panel.frame;
+    if (frame) {
+      const cell = frame.cell(quad);
+      say(`Quad ${quad + 1} of frame ${frame.number} picked: cell (${cell ? cell.join(', ') : '?'}), ` +
+          `${frame.q(quad, Q.mode) === GL_FILL ? 'filled' : 'outlined'}`);
+    }
+  }
+
+  // The group of the quad unfolded and its calls brought into the list.
+  function openQuadInList(quad) {
+    if (panel.tab !== 'frame') showTab('frame');
+    const groups = currentGroups();
+    const g = groups.findIndex((group) => group.quad === quad);
+    if (g < 0) return;
+    if (panel.filter) {
+      panel.filter = '';
+      ui.search.value = '';
+    }
+    panel.expanded.add(g);
+    rebuildRows();
+    panel.active = panel.rows.indexOf(-1 - g);
+    ui.list.scrollTop = panel.active * ROW_HEIGHT;
+    renderRows();
+  }
+
+  function onCanvasClick(event) {
+    if (!panel.open || !panel.inside) return;
+    const canvas = panel.canvas;
+    const box = canvas.getBoundingClientRect();
+    if (!box.width || !box.height) return;
+    // The pixel under the pointer, in window coordinates (origin at the
+    // bottom left), sampled at its centre as GL samples it.
+    const px = Math.floor((event.clientX - box.left) * canvas.width / box.width) + 0.5;
+    const py = canvas.height - 1 - Math.floor((event.clientY - box.top) * canvas.height / box.height) + 0.5;
+    if (!panel.paused) pause_();
+    const frame = panel.frame && panel.frame.number === panel.presentedFrame ? panel.frame : null;
+    if (!frame && panel.inside) readFrames();
+    const target = panel.frame;
+    if (!target) return;
+    const hit = target.pick(px, py);
+    if (!hit) {
+      panel.picked = null;
+      drawOverlay();
+      showQuad(`Nothing was drawn at pixel (${px - 0.5}, ${py - 0.5}): the clear colour shows.`);
+      say('Nothing drawn there');
+      renderRows();
+      return;
+    }
+    hit.x = px;
+    hit.y = py;
+    pickQuad(hit.quad, hit);
+    openQuadInList(hit.quad);
+  }
+
+  function drawOverlay() {
+    const overlay = ui.overlay;
+    const canvas = panel.canvas;
+    const frame = panel.frame;
+    const show = panel.open && canvas && frame && panel.picked && canvas.style.visibility !== 'hidden';
+    overlay.hidden = !show;
+    if (!show) return;
+    const box = canvas.getBoundingClientRect();
+    overlay.style.left = `${box.left + window.scrollX}px`;
+    overlay.style.top = `${box.top + window.scrollY}px`;
+    overlay.style.width = `${box.width}px`;
+    overlay.style.height = `${box.height}px`;
+    const ratio = window.devicePixelRatio || 1;
+    overlay.width = Math.round(box.width * ratio);
+    overlay.height = Math.round(box.height * ratio);
+    const context = overlay.getContext('2d');
+    context.clearRect(0, 0, overlay.width, overlay.height);
+    const sx = overlay.width / canvas.width, sy = overlay.height / canvas.height;
+    const { points } = frame.drawnPolygon(panel.picked.quad);
+    if (points.length < 3) return;
+    const path = () => {
+      context.beginPath();
+      points.forEach((p, i) => {
+        const x = p[0] * sx, y = (canvas.height - p[1]) * sy;
+        if (i) context.lineTo(x, y); else context.moveTo(x, y);
+      });
+      context.closePath();
+    };
+    context.lineJoin = 'round';
+    path();
+    context.strokeStyle = 'rgba(0, 0, 0, 0.8)';
+    context.lineWidth = 4 * ratio;
+    context.stroke();
+    path();
+    context.strokeStyle = '#ffd400';
+    context.lineWidth = 2 * ratio;
+    context.stroke();
+  }
+
+  function fixed(value, digits) {
+    return Number.isFinite(value) ? value.toFixed(digits) : String(value);
+  }
+
+  function showQuad(message) {
+    const box = ui.quad;
+    box.textContent = '';
+    const frame = panel.frame;
+    if (message) {
+      box.append(element('p', { textContent: message }));
+      return;
+    }
+    if (!frame || !panel.picked) {
+      box.append(element('p', { className: 'inside-hint',
+        textContent: 'Click the picture, or a quad in the list, to see how GL drew it.' }));
+      return;
+    }
+    const quad = panel.picked.quad;
+    const cell = frame.cell(quad);
+    const corners = frame.corners(quad);
+    const mode = frame.q(quad, Q.mode);
+    const front = frame.q(quad, Q.front) === 1;
+    const area = frame.signedArea2(quad) / 2;
+    box.append(element('h3', { textContent:
+      `Quad ${quad + 1} of ${frame.quadCount}, lattice cell (${cell ? cell.join(', ') : '?'}), frame ${frame.number}` }));
+    const table = element('table');
+    table.append(element('caption', { textContent: 'Its corners, in the order of its glVertex3f calls' }));
+    const head = element('tr');
+    for (const h of ['', 'object x, y, z', 'window x, y, z', 'texture s, t', 'wave depth'])
+      head.append(element('th', { scope: 'col', textContent: h }));
+    table.append(element('thead', {}, [head]));
+    const body = element('tbody');
+    corners.forEach((corner, i) => {
+      const w = frame.windowOf(quad, Q.vertices + 4 * i);
+      const tr = element('tr');
+      tr.append(element('th', { scope: 'row', textContent: String(i + 1) }));
+      tr.append(element('td', { textContent: corner.object.map(floatText).join(', ') }));
+      tr.append(element('td', { textContent: `${fixed(w[0], 2)}, ${fixed(w[1], 2)}, ${fixed(w[2], 6)}` }));
+      tr.append(element('td', { textContent: corner.texture ? corner.texture.map(floatText).join(', ') : '—' }));
+      tr.append(element('td', { textContent: floatText(corner.object[2]) }));
+      body.append(tr);
+    });
+    table.append(body);
+    box.append(table);
+    const faceMode = front ? 'GL_FRONT' : 'GL_BACK';
+    const drawnAs = mode === GL_FILL ? 'filled' : mode === GL_LINE ? 'outlined' : 'not drawn (clipped away)';
+    box.append(element('p', { textContent:
+      `Signed area in the window: ${fixed(area, 1)} square pixels, ` +
+      `${area > 0 ? 'counter-clockwise' : area < 0 ? 'clockwise' : 'none'}: GL found it ` +
+      `${front ? 'front' : 'back'}-facing, so ${faceMode}'s polygon mode ${enumText(mode)} drew it ${drawnAs}.` }));
+    const hit = panel.picked.hit;
+    if (hit) {
+      box.append(element('p', { textContent: hit.between
+        ? `At pixel (${hit.x - 0.5}, ${hit.y - 0.5}) nothing was drawn; the point is inside this quad's outline, ` +
+          `at window depth ${fixed(hit.depth, 6)}.`
+        : `At pixel (${hit.x - 0.5}, ${hit.y - 0.5}) its fragment passed the depth test at window depth ` +
+          `${fixed(hit.depth, 6)}, in front of every other quad drawn there.` }));
+    }
+  }
+
+  // ---- What the frame explains ----------------------------------------------------
+
+  function explainFrame() {
+    const box = ui.explain;
+    box.textContent = '';
+    const frame = panel.frame;
+    if (!frame) {
+      box.append(element('p', { textContent: panel.inside
+        ? 'The program draws its next frame with the recorder on.'
+        : 'Start the demo to look inside it.' }));
+      return;
+    }
+    const paragraphs = [];
+    const lattice = frame.lattice();
+    const vertices = frame.callsOf('glVertex3f').length;
+    paragraphs.push(`Frame ${frame.number} draws ${frame.quadCount.toLocaleString('en')} quads between ` +
+      `glBegin(GL_QUADS) and glEnd(), ${vertices.toLocaleString('en')} glVertex3f calls on a lattice of ` +
+      `${lattice.columns.size} × ${lattice.rows.size} vertices (${lattice.points.toLocaleString('en')} ` +
+      'distinct points). Each vertex\'s z is the depth of a sine wave along the columns.');
+    paragraphs.push(waveText(frame));
+    paragraphs.push(turnText(frame));
+    paragraphs.push(facingText(frame));
+    for (const text of paragraphs) if (text) box.append(element('p', { textContent: text }));
+  }
+
+  // The depth of each column at its first row, from a frame's glVertex3f.
+  function columnDepths(frame) {
+    const lattice = frame.lattice();
+    const depths = new Array(lattice.columns.size).fill(null);
+    for (const c of frame.callsOf('glVertex3f')) {
+      const column = lattice.columns.get(frame.arg(c, 0));
+      if (depths[column] === null) depths[column] = frame.arg(c, 2);
+    }
+    return depths;
+  }
+
+  function waveText(frame) {
+    const before = panel.before;
+    if (!before) return 'The wave moves along the columns: step a frame to compare two.';
+    const now = columnDepths(frame), then = columnDepths(before);
+    const n = now.length;
+    if (n !== then.length || n < 3) return '';
+    if (now.every((z, i) => z === then[i])) {
+      return `Between frames ${before.number} and ${frame.number} the wave stood still: every vertex ` +
+        'has the depth it had. It moves one column every second frame.';
+    }
+    // The columns that took the depth of the next one, and where the others'
+    // depths came from.
+    let moved = 0;
+    while (moved < n - 1 && now[moved] === then[moved + 1]) ++moved;
+    if (moved < n - 3) return `Between frames ${before.number} and ${frame.number} the depths changed.`;
+    const rest = [];
+    for (let i = moved; i < n; ++i) {
+      const from = then.indexOf(now[i]);
+      rest.push(from < 0 ? `column ${i} a new depth` : `column ${i} the depth column ${from} had`);
+    }
+    return `Between frames ${before.number} and ${frame.number} the wave moved one column: columns ` +
+      `0 to ${moved - 1} have the depths columns 1 to ${moved} had (column 0: ${floatText(then[1])}), ` +
+      `and ${rest.join(', ')} (${floatText(now[n - 1])}). It moves one column every second frame.`;
+  }
+
+  function turnText(frame) {
+    const rotations = frame.callsOf('glRotatef');
+    const translations = frame.callsOf('glTranslatef');
+    if (!rotations.length) return '';
+    const axis = (c) => {
+      const v = [frame.arg(c, 1), frame.arg(c, 2), frame.arg(c, 3)];
+      return v[0] && !v[1] && !v[2] ? 'x' : !v[0] && v[1] && !v[2] ? 'y' : !v[0] && !v[1] && v[2] ? 'z'
+        : `(${v.map(floatText).join(', ')})`;
+    };
+    const turns = rotations.map((c) => `${floatText(frame.arg(c, 0))}° about ${axis(c)}`);
+    let text = '';
+    if (translations.length) {
+      const t = translations[0];
+      text += `glTranslatef(${[0, 1, 2].map((k) => floatText(frame.arg(t, k))).join(', ')}) moves the flag ` +
+        `${floatText(-frame.arg(t, 2))} units in front of the eye, then `;
+    }
+    text += `the frame's glRotatef calls turn it ${turns.join(', ')}. GL multiplies each onto the ` +
+      'matrix, so the last call turns the vertices first.';
+    const before = panel.before;
+    if (before) {
+      const previous = before.callsOf('glRotatef');
+      if (previous.length === rotations.length) {
+        const steps = rotations.map((c, i) => floatText(Math.fround(frame.arg(c, 0) - before.arg(previous[i], 0))));
+        text += ` Since frame ${before.number} the angles grew by ${steps.join(', ')} degrees.`;
+      }
+    }
+    return text;
+  }
+
+  function facingText(frame) {
+    let filled = 0, outlined = 0;
+    for (let quad = 0; quad < frame.quadCount; ++quad) {
+      const mode = frame.q(quad, Q.mode);
+      if (mode === GL_FILL) ++filled;
+      else if (mode === GL_LINE) ++outlined;
+    }
+    const modes = frame.callsOf('glPolygonMode').map((c) => frame.text(c));
+    return `The quads' corners run clockwise on the side that faced the viewer at the start, which ` +
+      'makes that side GL\'s back face. ' + (modes.length ? `The frame calls ${modes.join(' and ')}: ` : '') +
+      'the back is filled with the texture and the front drawn as outlines, so when the turns bring the ' +
+      'other side round, its quads run counter-clockwise on the screen and show as their edges. ' +
+      `In this frame ${filled.toLocaleString('en')} quads are filled and ${outlined.toLocaleString('en')} outlined.`;
+  }
+
+  // ---- Refresh ---------------------------------------------------------------------
+
+  function refresh(full) {
+    if (!panel.open) return;
+    updateTime();
+    explainFrame();
+    if (panel.tab === 'frame' || full) rebuildRows();
+    showQuad();
+    drawOverlay();
+    if (panel.paused && panel.frame) ui.frameText.textContent = `frame ${panel.frame.number}, paused`;
+  }
+
+  // The calls the list shows (every call of the tab, or those the filter
+  // keeps), a line each, as they are written in it.
+  function listedText() {
+    const frame = currentFrame();
+    if (!frame) return '';
+    const lines = [];
+    for (let c = 0; c < frame.callCount; ++c)
+      if (!panel.filter || frame.name(c).toLowerCase().includes(panel.filter)) lines.push(frame.text(c));
+    return lines.join('\n') + (lines.length ? '\n' : '');
+  }
+
+  // ---- Runs ------------------------------------------------------------------------
+
+  document.addEventListener('flagdemo:run', (event) => {
+    panel.inside = event.detail.inside;
+    panel.canvas = event.detail.canvas;
+    panel.ended = false;
+    panel.paused = false;
+    panel.frame = null;
+    panel.before = null;
+    panel.picked = null;
+    panel.heldFrame = 0;
+    panel.canvas.addEventListener('click', onCanvasClick);
+    if (panel.open) {
+      attachRun();
+      refresh(true);
+    }
+  });
+
+  document.addEventListener('flagdemo:runend', () => {
+    panel.inside = null;
+    panel.ended = true;
+    panel.paused = false;
+    if (ui) {
+      updateTime();
+      drawOverlay();
+    }
+  });
+
+  // The page's own API for the panel: what its Copy button copies, and
+  // which frame it shows.
+  window.flagdemoInside = {
+    listedText,
+    get frameNumber() { return panel.frame ? panel.frame.number : 0; },
+    get pickedQuad() { return panel.picked ? panel.picked.quad : -1; },
+    get paused() { return panel.paused && !!panel.inside && panel.inside.isHeld(); },
+  };
+
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', build);
+  else build();
+})();
