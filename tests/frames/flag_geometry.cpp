@@ -35,7 +35,7 @@ Point Project(Vec3 eye) {
   const double f = 1.0 / std::tan(kFieldOfView * kPi / 360.0);
   const double ndcX = (f / kAspect) * eye.x / -eye.z;
   const double ndcY = f * eye.y / -eye.z;
-  return {(ndcX + 1.0) * kWidth / 2.0, (ndcY + 1.0) * kHeight / 2.0};
+  return {(ndcX + 1.0) * kWidth / 2.0, (ndcY + 1.0) * kHeight / 2.0, -eye.z};
 }
 
 double Cross(Point o, Point a, Point b) {

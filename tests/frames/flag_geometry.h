@@ -29,6 +29,7 @@ double FacingOfFrame(int frame);
 // rows are numbered.
 struct Point {
   double x = 0, y = 0;
+  double depth = 0;  // for a vertex: its distance in front of the eye
 };
 
 // The grid's vertices in the window, [column][row].

@@ -6,14 +6,29 @@
 // Frame 1 must show the texture upright and filled; a frame that shows the
 // far side must show it as outlines. Exit code 0 when it does; each fault on
 // a line of its own otherwise.
+//
+//   flagdemo_frame_check --vertices <frame number>
+//
+// prints where the geometry puts each vertex of the frame instead, a line
+// each: column, row, window x and y, and its distance in front of the eye.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "tests/frames/frame_checks.h"
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--vertices") {
+    const int n = std::atoi(argv[2]);
+    if (n < 1) return 2;
+    const frames::ProjectedGrid grid = frames::ProjectFrame(n);
+    for (int i = 0; i < frames::kSide; ++i)
+      for (int j = 0; j < frames::kSide; ++j)
+        std::printf("%d %d %.9f %.9f %.9f\n", i, j, grid[i][j].x, grid[i][j].y, grid[i][j].depth);
+    return 0;
+  }
   if (argc != 3) {
     std::fprintf(stderr, "usage: %s <frame number> <rgba file>\n", argv[0]);
     return 2;
