@@ -399,7 +399,9 @@
                             [element('h2', { textContent: 'Look inside' }), time, explainBox, tabs,
                              calls, quad, announce]);
     section.setAttribute('aria-label', 'Look inside');
-    document.body.append(section);
+    // After the window's stage in the page: beside it where the screen is
+    // wide enough, under it where it is not.
+    (document.getElementById('page') || document.body).append(section);
 
     const overlay = element('canvas', { id: 'inside-overlay', className: 'inside-overlay' });
     overlay.setAttribute('aria-hidden', 'true');

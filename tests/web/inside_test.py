@@ -20,7 +20,7 @@ import unittest
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import READ_FRAME  # noqa: E402
-from browser_test import ENDED, RUN_LIMIT, PageTestCase, helper  # noqa: E402
+from browser_test import NORMAL_END, RUN_LIMIT, PageTestCase, helper  # noqa: E402
 
 WIDE = {'width': 1280, 'height': 900}
 QUADS_PER_SIDE = 44
@@ -267,7 +267,7 @@ class InsideTest(PageTestCase):
         time.sleep(0.3)
         self.assertEqual(page.evaluate('window.flagdemoTest.keys'), [])
         page.key_down('Escape')
-        self.assertEqual(self.wait_for_end(page), 'ended, exit code 1Run again')
+        self.assertEqual(self.wait_for_end(page), NORMAL_END)
         page.key_up('Escape')
 
     def test_a_click_picks_the_quad_in_front_and_a_quad_picked_in_the_list_is_outlined(self):
