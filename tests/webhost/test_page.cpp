@@ -33,7 +33,7 @@ void LeaveFullscreen() { ++page().fullscreenLeaves; }
 void MessageBox(const char*, const char*) {
   if (page().inMessageBox) page().inMessageBox();
 }
-void NextFrame() {
+void NextFrame(bool) {
   if (page().inNextFrame) page().inNextFrame();
 }
 void WaitForEvent() {
