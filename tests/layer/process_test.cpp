@@ -1,4 +1,5 @@
 // The process around WinMain: its entry and its exit.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,25 @@ TEST(ProcessDeathTest, ExitProcessEndsWithItsCode) {
   ::testing::FLAGS_gtest_death_test_style = "threadsafe";
   EXPECT_EXIT(ExitProcess(3), ::testing::ExitedWithCode(3), "");
   EXPECT_EXIT(ExitProcess(1), ::testing::ExitedWithCode(1), "");
+}
+
+// After a lost display nothing may reach for it: not wincore's teardown at
+// exit, nor any other exit handler, which would turn the code into 9 here.
+TEST(ProcessDeathTest, ALostDisplayEndsAtOnceWithCodeTwoAndOneLine) {
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  auto lose = [] {
+    std::atexit([] { std::_Exit(9); });
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = RecordingProc;
+    windowClass.lpszClassName = kClassName;
+    RegisterClassA(&windowClass);
+    if (!CreateWindowExA(0, kClassName, "t", kPopup, 0, 0, 640, 480, nullptr, nullptr, nullptr,
+                         nullptr))
+      std::_Exit(8);
+    wincore::OnDisplayLost("lost the display :7");
+  };
+  EXPECT_EXIT(lose(), ::testing::ExitedWithCode(2),
+              "^win32 layer: lost the display :7; exit code 2\n$");
 }
 
 }  // namespace
