@@ -79,7 +79,12 @@ done
 sleep 0.5
 running || fail "the program ended before the fault; stderr: $(cat "$work/stderr")"
 
-before=$(cpu_ticks)
+# The CPU time and the clock as the fault comes.
+fault_starts() {
+  before=$(cpu_ticks)
+  fault_at=${EPOCHREALTIME/./}
+}
+fault_starts
 case $row in
   server_ended)
     kill -TERM "${WITH_DISPLAY_XVFB_PID:?scripts/with-display --private gives the server}" ;;
@@ -94,12 +99,13 @@ case $row in
     running || fail "SIGHUP ended a program started ignoring it; stderr: $(cat "$work/stderr")"
     [ "$(mode)" = 640x480 ] || fail "SIGHUP, ignored, left the display at $(mode)"
     note "SIGHUP ignored: still running, still at 640x480"
-    before=$(cpu_ticks)
+    fault_starts
     kill -TERM "$program_pid" ;;
   *) fail "no row named $row" ;;
 esac
 end_after_fault "$before"
-note "$row: ended with status $status, $((cpu_used * 100 / clock_ticks)) centiseconds of CPU after the fault"
+note "$row: ended with status $status $(( (${EPOCHREALTIME/./} - fault_at) / 1000 )) ms" \
+  "after the fault, with $((cpu_used * 100 / clock_ticks)) centiseconds of CPU"
 
 [ "$cpu_used" -lt "$CPU_LIMIT_TICKS" ] \
   || fail "$row: $((cpu_used * 100 / clock_ticks)) centiseconds of CPU after the fault, more than 1 s"
