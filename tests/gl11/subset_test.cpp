@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/gl11/frame_record.h"
 #include "platform/gl11/vertex_math.h"
 #include "platform/gl11/subset.h"
 #include "platform/win32.h"
@@ -201,6 +202,92 @@ TEST_F(GlSubset, ANegativeViewportIsRefusedAndChangesNothing) {
   const float counterClockwise[4][3] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
   glPolygonMode(GL_FRONT, GL_LINE);
   EXPECT_EQ(DrawQuad(counterClockwise).lineVertices, 8) << "still a front face";
+}
+
+// The record that the page's "Look inside" panel reads: each call with its
+// arguments as passed, and each quad as the subset resolved it: the call
+// that completed it, its vertices in clip coordinates, the facing found and
+// the mode it chose, the polygon drawn after clipping, the state it was
+// drawn with. Nothing is recorded without a record.
+TEST_F(GlSubset, ARecordHoldsTheCallsAndEachQuadAsTheSubsetResolvedIt) {
+  namespace q = gl11::quad;
+  glMatrixMode(GL_PROJECTION);
+  gluPerspective(45.0, 640.0 / 480.0, 0.1, 100.0);
+  glMatrixMode(GL_MODELVIEW);
+  glEnable(GL_DEPTH_TEST);
+  glPolygonMode(GL_BACK, GL_FILL);
+  glPolygonMode(GL_FRONT, GL_LINE);
+  gl11::FrameRecord record;
+  gl11::RecordInto(&record);
+  glLoadIdentity();
+  glTranslatef(0, 0, -3);
+  const float clockwise[4][3] = {{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}};
+  const float counterClockwise[4][3] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+  // Reaching from in front of the eye to behind it: clipped at the near plane.
+  const float reaching[4][3] = {{-1, -1, 2}, {1, -1, 2}, {1, -0.5f, 4}, {-1, -0.5f, 4}};
+  glBegin(GL_QUADS);
+  for (const auto* quad : {clockwise, counterClockwise, reaching})
+    for (int i = 0; i < 4; ++i) {
+      glTexCoord2f(0.25f * i, 1);
+      glVertex3f(quad[i][0], quad[i][1], quad[i][2]);
+    }
+  glEnd();
+  gl11::RecordInto(nullptr);
+  glLoadIdentity();
+
+  using F = gl11::Function;
+  ASSERT_EQ(record.functions.size(), 2u + 3 * 8 + 2);
+  EXPECT_EQ(F(record.functions[0]), F::glLoadIdentity);
+  EXPECT_EQ(F(record.functions[1]), F::glTranslatef);
+  EXPECT_EQ(F(record.functions[3]), F::glTexCoord2f);
+  EXPECT_EQ(F(record.functions[4]), F::glVertex3f);
+  EXPECT_EQ(F(record.functions.back()), F::glEnd);
+  // glTranslatef's three, glBegin's one, then the quads' texture
+  // coordinates and vertices, two and three a call, as passed.
+  ASSERT_EQ(record.args.size(), 3u + 1 + 3 * 4 * (2 + 3));
+  EXPECT_EQ(record.args[2], -3.0);
+  EXPECT_EQ(record.args[3], double(GL_QUADS));
+  EXPECT_EQ(record.args[4 + 2 + 5 * 3], 0.5);  // the first quad's last x
+
+  ASSERT_EQ(record.quads.size(), 3u * gl11::kQuadFloats);
+  const float* quads = record.quads.data();
+  struct Expected {
+    int lastCall;
+    float front, mode;
+    int drawn;
+  };
+  const Expected expected[] = {{3 + 7, 0, GL_FILL, 4}, {3 + 15, 1, GL_LINE, 4}, {3 + 23, 0, 0, 4}};
+  for (int k = 0; k < 3; ++k) {
+    const float* p = quads + k * gl11::kQuadFloats;
+    EXPECT_EQ(p[q::kLastCall], expected[k].lastCall) << k;
+    EXPECT_EQ(F(record.functions[expected[k].lastCall]), F::glVertex3f) << k;
+    EXPECT_EQ(p[q::kViewport + 2], 640) << k;
+    EXPECT_EQ(p[q::kViewport + 3], 480) << k;
+    EXPECT_EQ(p[q::kDepthTest], 1) << k;
+    EXPECT_EQ(p[q::kDepthFunc], GL_LESS) << k;
+    EXPECT_EQ(p[q::kClearDepth], 1) << k;
+    if (k < 2) {
+      EXPECT_EQ(p[q::kFront], expected[k].front) << k;
+      EXPECT_EQ(p[q::kMode], expected[k].mode) << k;
+      EXPECT_EQ(p[q::kDrawn], 4) << k;
+      EXPECT_EQ(p[q::kEdges], 15) << k;
+    }
+  }
+  // The vertices in clip coordinates, as the subset transformed them: the
+  // first quad's first corner, 3 in front of the eye.
+  const float* first = quads + q::kVertices;
+  EXPECT_EQ(first[3], 3.0f);
+  EXPECT_EQ(std::memcmp(first, quads + q::kPolygon, 16 * sizeof(float)), 0);
+  // Clipped: the polygon drawn is what is left in front of the near plane,
+  // an edge of it made by the clip, and it faces as that polygon does.
+  const float* clipped = quads + 2 * gl11::kQuadFloats;
+  EXPECT_EQ(clipped[q::kDrawn], 4);
+  EXPECT_NE(clipped[q::kEdges], 15);
+  for (int i = 0; i < clipped[q::kDrawn]; ++i) {
+    const float* v = clipped + q::kPolygon + 4 * i;
+    EXPECT_GE(v[2] + v[3], -1e-6f) << i;  // on or in front of the near plane
+  }
+  EXPECT_EQ(clipped[q::kMode], clipped[q::kFront] ? GL_LINE : GL_FILL);
 }
 
 TEST_F(GlSubset, ProjectedFacingIsDecidedAfterClippingAtTheNearPlane) {
