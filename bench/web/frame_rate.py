@@ -12,7 +12,11 @@ lattice's distinct edges. Beside it, reference.html?edges=each outlines each
 quad as GL does, each shared edge once each way, as the program's outlines
 need (docs/performance.md).
 
-    python3 bench/web/frame_rate.py <build/web/bin> [rounds] [seconds]
+    python3 bench/web/frame_rate.py <build/web/bin> [rounds] [seconds] [--beside <other bin>]
+
+Beside the program's page, the same page with its "Look inside" panel open
+(recording every frame's calls); with --beside, also another build's page
+(today's main, say) in the same rounds, for a change's cost side by side.
 
 The reference reads the program's picture from the build, beside bin/
 (page-data/Data/quall.bmp), as the page has it inside flagdemo.data.
@@ -72,6 +76,17 @@ PROGRAM_SETTINGS = r"""
 })();
 """
 
+# The program's page with "Look inside" open from its first frame on.
+LOOK_INSIDE = r"""
+(() => {
+  const onFrame = window.flagdemoSettings.flagdemoOnFrame;
+  window.flagdemoSettings.flagdemoOnFrame = (n, gl, busy) => {
+    if (n === 1) setTimeout(() => document.getElementById('look-inside').click());
+    return onFrame(n, gl, busy);
+  };
+})();
+"""
+
 PAGE_FILES = ['flagdemo.html', 'flagdemo.js', 'flagdemo.wasm', 'flagdemo.data']
 TEXTURE = os.path.join('..', 'page-data', 'Data', 'quall.bmp')
 # The share of reference.html's frame rate that the program's page must reach.
@@ -87,8 +102,17 @@ def measure(browser, url, setup, seconds):
 
 
 def main(argv):
+    beside = None
+    if '--beside' in argv:
+        at = argv.index('--beside')
+        if at + 1 >= len(argv):
+            argv = []
+        else:
+            beside = argv[at + 1]
+            argv = argv[:at] + argv[at + 2:]
     if len(argv) not in (2, 3, 4):
-        print('usage: frame_rate.py <build/web/bin> [rounds] [seconds]', file=sys.stderr)
+        print('usage: frame_rate.py <build/web/bin> [rounds] [seconds] [--beside <other bin>]',
+              file=sys.stderr)
         return 2
     bin_dir = argv[1]
     rounds = int(argv[2]) if len(argv) > 2 else 5
@@ -102,14 +126,25 @@ def main(argv):
         print(f'frame_rate.py: no {texture}: build the web preset first', file=sys.stderr)
         return 2
 
+    if beside and not all(os.path.isfile(os.path.join(beside, name)) for name in PAGE_FILES):
+        print(f'frame_rate.py: {beside} holds no page', file=sys.stderr)
+        return 2
+
     pages = [('program', 'flagdemo.html'), ('reference', 'reference.html'),
-             ("each quad's edges", 'reference.html?edges=each')]
+             ("each quad's edges", 'reference.html?edges=each'),
+             ('Look inside open', 'flagdemo.html')]
+    if beside:
+        pages.append(('beside', 'beside/flagdemo.html'))
     results = {name: [] for name, _ in pages}
     load_before = os.getloadavg()
     with tempfile.TemporaryDirectory(prefix='flagdemo-bench-') as root:
         for name in PAGE_FILES:
             shutil.copyfile(os.path.join(bin_dir, name), os.path.join(root, name))
         shutil.copyfile(os.path.join(here, 'reference.html'), os.path.join(root, 'reference.html'))
+        if beside:
+            os.mkdir(os.path.join(root, 'beside'))
+            for name in PAGE_FILES:
+                shutil.copyfile(os.path.join(beside, name), os.path.join(root, 'beside', name))
         os.mkdir(os.path.join(root, 'Data'))
         shutil.copyfile(texture, os.path.join(root, 'Data', 'quall.bmp'))
         server = start_server(root)
@@ -119,7 +154,9 @@ def main(argv):
                 for round_number in range(1, rounds + 1):
                     line = []
                     for name, path in pages:
-                        setup = window + (PROGRAM_SETTINGS if name == 'program' else '')
+                        program = path.endswith('flagdemo.html')
+                        setup = (window + (PROGRAM_SETTINGS if program else '') +
+                                 (LOOK_INSIDE if name == 'Look inside open' else ''))
                         result = measure(browser, server.url + path, setup, seconds)
                         results[name].append(result)
                         line.append(f"{name} {result['fps']:.1f} fps ({result['busyMs']:.3f} ms busy)")
@@ -135,6 +172,12 @@ def main(argv):
     # the median is the figure, as other work on the machine slows single runs.
     for name, _ in pages[1:]:
         ratios = sorted(p['fps'] / r['fps'] for p, r in zip(results['program'], results[name]))
+        if name in ('Look inside open', 'beside'):
+            # The other way round: that page's rate as a share of the program's.
+            ratios = sorted(r['fps'] / p['fps'] for p, r in zip(results['program'], results[name]))
+            median = statistics.median(ratios)
+            print(f"{name} / program: median {median:.3f} of {', '.join(f'{r:.3f}' for r in ratios)}")
+            continue
         median = statistics.median(ratios)
         verdict = f"bound: at least {BOUND}; {'within' if median >= BOUND else 'below'} it"
         print(f"ratio to {name}: median {median:.3f} of {', '.join(f'{r:.3f}' for r in ratios)}"
