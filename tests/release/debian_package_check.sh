@@ -161,8 +161,8 @@ for text in NAME SYNOPSIS KEYS "EXIT STATUS" FILES Escape Data/quall.bmp /usr/sh
 done
 note "flagdemo(6): $(head -n 1 <<<"$manual" | tr -s ' ')"
 
-# One classification, as Debian policy and the freedesktop menu
-# specification read it: a program for the fun of watching it is one of
+# One classification, as Debian policy and freedesktop.org's desktop menu
+# standard read it: a program for the fun of watching it is one of
 # Debian's games (Section games, the command in /usr/games, checked with the
 # files above), its manual page in section 6, "Games", and its menu entry
 # under the main category Game, with only additional categories that go with
