@@ -5,7 +5,8 @@ explicitly, so that Selenium never looks for a driver of its own.
 
 FLAGDEMO_CHROMIUM and FLAGDEMO_CHROMEDRIVER name other programs than the
 first chromium and chromedriver on PATH. launch() starts any of ENGINES:
-this, or Firefox (firefox.py), whose pages answer to the same calls.
+this, Firefox (firefox.py) or WebKit (webkit.py), whose pages answer to the
+same calls.
 """
 import atexit
 import base64
@@ -190,6 +191,9 @@ class PageBase:
     """What a page does the same in every browser, over its evaluate() and
     console()."""
 
+    # The number of the first run that a setup script sees.
+    first_run = 1
+
     def wait_for(self, expression, timeout, poll=0.1):
         """Waits until a JavaScript expression is true in the page and returns
         its value; BrowserError, with what the page logged, after timeout
@@ -323,10 +327,16 @@ def firefox():
     return firefox.Firefox()
 
 
+def webkit():
+    import webkit
+    return webkit.WebKit()
+
+
 # Each engine the pages are tested in, by the name FLAGDEMO_BROWSER gives it,
 # and how to start it. Tests may collect Chromium's garbage (gc()) before
 # they weigh it.
 ENGINES = {
     'chromium': lambda: Browser(['--js-flags=--expose-gc']),
     'firefox': firefox,
+    'webkit': webkit,
 }

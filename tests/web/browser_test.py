@@ -258,12 +258,13 @@ class PageTest(PageTestCase):
         if not self.chromium:
             # No Keyboard Lock: the browser takes the first Escape to leave
             # full screen (Firefox as the key comes up), and the program
-            # never sees it.
+            # never sees it go down (WebKit hands the page its key-up alone).
             self.hold_escape(page)
             page.wait_for('document.fullscreenElement === null', 10)
             time.sleep(0.3)
             self.assertEqual(page.evaluate(STATE), 'running')
-            self.assertEqual([k for k in page.evaluate('window.flagdemoTest.keys') if k[1] == 'Escape'], [])
+            self.assertEqual([k for k in page.evaluate('window.flagdemoTest.keys') if k[1] == 'Escape'],
+                             [['keyup', 'Escape', True]] if self.browser.name == 'webkit' else [])
         # Held down: a press whose down and up both come between two frames
         # has no effect, as the program reads the key after each frame.
         page.key_down('Escape')
@@ -346,7 +347,8 @@ class PageTest(PageTestCase):
         self.wait_for_end(page)
         page.key_up('Escape')
         page.click('#status button')
-        page.wait_for(f"{RUN_NUMBER} === 2 && {STATE} === 'running' && window.flagdemoTest.seen >= 3",
+        page.wait_for(f"{RUN_NUMBER} === {page.first_run + 1} && {STATE} === 'running' && "
+                      "window.flagdemoTest.seen >= 3",
                       RUN_LIMIT)
         self.assertEqual({name: len(self.requests('/' + name)) - before[name] for name in FETCHED_FILES},
                          {name: 1 for name in FETCHED_FILES})
@@ -356,7 +358,8 @@ class PageTest(PageTestCase):
         page = self.open(THROW_ON_FRAME_3)
         self.assertEqual(self.wait_for_end(page), 'stopped by an error: a fault of the runRun again')
         page.click('#status button')
-        page.wait_for(f"{RUN_NUMBER} === 2 && {STATE} === 'running' && window.flagdemoTest.seen >= 5",
+        page.wait_for(f"{RUN_NUMBER} === {page.first_run + 1} && {STATE} === 'running' && "
+                      "window.flagdemoTest.seen >= 5",
                       RUN_LIMIT)
 
     def test_keys_while_the_page_loads_are_ignored_without_an_error(self):
@@ -397,6 +400,8 @@ class PageTest(PageTestCase):
         page.key_up('Escape')
 
     def test_a_narrow_touch_screen_scales_the_canvas_and_its_esc_button_ends_the_run(self):
+        if self.browser.name == 'webkit':
+            self.skipTest("MiniBrowser's window is no narrower than its toolbar")
         page = self.open(call(WATCH_RUNS, 'animation'), viewport={'width': 375, 'height': 667},
                          touch=True)
         page.wait_for('window.flagdemoTest.seen >= 3', RUN_LIMIT)
@@ -431,6 +436,9 @@ class LostContextTest(PageTestCase):
             "window.flagdemoTest.lost.loseContext(), true)")
 
     def lose_context(self, page, run):
+        """Loses the context of the page's run (counted from its first that
+        the setup saw)."""
+        run += page.first_run - 1
         page.wait_for(f"{RUN_NUMBER} === {run} && {STATE} === 'running' && "
                       "window.flagdemoTest.seen >= 3", RUN_LIMIT)
         page.evaluate(self.LOSE)
@@ -447,7 +455,8 @@ class LostContextTest(PageTestCase):
         page.evaluate('(window.flagdemoTest.seen = 0, window.flagdemoTest.lost.restoreContext(), true)')
         self.lose_context(page, 2)
         page.click('#status button')
-        page.wait_for(f"{RUN_NUMBER} === 3 && {STATE} === 'running' && window.flagdemoTest.seen >= 3",
+        page.wait_for(f"{RUN_NUMBER} === {page.first_run + 2} && {STATE} === 'running' && "
+                      "window.flagdemoTest.seen >= 3",
                       RUN_LIMIT)
 
 

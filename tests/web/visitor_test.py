@@ -132,6 +132,10 @@ class VisitorTest(PageTestCase):
             with self.subTest(view=f'{width} x {height}', touch=touch):
                 page = self.start(viewport={'width': width, 'height': height}, touch=touch)
                 boxes = page.evaluate(BOXES)
+                if boxes['view'][0] > width and self.browser.name == 'webkit':
+                    self.end_with_escape(page)
+                    self.skipTest(f"MiniBrowser's window is no narrower than its toolbar, "
+                                  f"{boxes['view'][0]} px")
                 self.assertEqual(boxes['view'], [width, height])
                 for got, wanted in zip(boxes['canvas'], canvas):
                     self.assertAlmostEqual(got, wanted, delta=0.5, msg=boxes)
@@ -183,7 +187,8 @@ class VisitorTest(PageTestCase):
                 self.assertEqual(self.end_with_escape(page), NORMAL_END)
             elif step == 'running again':
                 page.click('#status button')
-                page.wait_for(f"{RUN_NUMBER} === 2 && {STATE} === 'running'", RUN_LIMIT)
+                page.wait_for(f"{RUN_NUMBER} === {page.first_run + 1} && {STATE} === 'running'",
+                              RUN_LIMIT)
             with self.subTest(step):
                 # The window goes with its run, and its name with it.
                 running = step != 'ended'
@@ -196,6 +201,12 @@ class VisitorTest(PageTestCase):
                     self.assertEqual([(n[0], n[3]) for n in status], [('status', 'polite')])
                     status_nodes.append(status[0][2])
                     self.assertEqual(('image', CANVAS_NAME) in [n[:2] for n in nodes], running)
+                elif self.browser.name == 'webkit':
+                    # WebDriver's computed role and label, from WebKit's own tree.
+                    self.assertEqual(page.computed('#status', 'role'), 'status')
+                    if running:
+                        self.assertEqual([page.computed('#canvas', w) for w in ('role', 'label')],
+                                         ['image', CANVAS_NAME])
                 controls.append(page.evaluate(BOXES)['picture'])
         # The same element all along, and the controls in one place.
         if self.chromium:
@@ -215,6 +226,9 @@ class VisitorTest(PageTestCase):
         self.assertEqual(named, ['Error', "Can't Create A GL Rendering Context."])
         if self.chromium:
             self.assertIn(('dialog', 'Error'), [n[:2] for n in self.accessibility_nodes(page)])
+        elif self.browser.name == 'webkit':
+            self.assertEqual([page.computed('dialog[open]', w) for w in ('role', 'label')],
+                             ['dialog', 'Error'])
         # A modal box on Windows takes the keys: the program gets none.
         for key in ('KeyA', 'Slash', 'Escape'):
             page.key_down(key)
@@ -230,6 +244,8 @@ class VisitorTest(PageTestCase):
                                                            'the page no WebGL 2'))
 
     def test_with_reduced_motion_the_flag_waits_for_start_which_may_take_the_screen(self):
+        if self.browser.name == 'webkit':
+            self.skipTest('WebKit runs no script before the page\'s own and emulates no media')
         if self.chromium:
             page = self.open(call(WATCH, 'animation'))
             page.cdp('Emulation.setEmulatedMedia', {'features': [
@@ -279,8 +295,8 @@ class VisitorTest(PageTestCase):
         # A run the page ends from outside, waiting for its next frame: a
         # lost context stops it, and it must not go on drawing.
         page.click('#status button')
-        page.wait_for(f"{RUN_NUMBER} === 2 && {STATE} === 'running' && window.flagdemoTest.seen >= 3",
-                      RUN_LIMIT)
+        page.wait_for(f"{RUN_NUMBER} === {page.first_run + 1} && {STATE} === 'running' && "
+                      "window.flagdemoTest.seen >= 3", RUN_LIMIT)
         page.evaluate("(window.flagdemoTest.gl.getExtension('WEBGL_lose_context').loseContext(), true)")
         page.wait_for(f"{STATE} === 'stopped'", RUN_LIMIT)
         seen = page.evaluate('window.flagdemoTest.seen')
@@ -289,10 +305,11 @@ class VisitorTest(PageTestCase):
                          [seen, 0], 'the stopped run went on drawing')
 
     def test_the_drop_outline_is_the_window_where_a_drop_works(self):
-        page = self.start(viewport={'width': 375, 'height': 667})
+        # A page taller than its window.
+        page = self.start(viewport={'width': 500, 'height': 400})
         over = page.evaluate(f'{DRAG}("dragover")')
-        self.assertEqual(over, {'shown': True, 'style': 'dashed', 'box': [0, 0, 375, 667],
-                                'view': [375, 667]})
+        self.assertEqual(over, {'shown': True, 'style': 'dashed', 'box': [0, 0, 500, 400],
+                                'view': [500, 400]})
         left = page.evaluate(f'{DRAG}("dragleave")')
         self.assertFalse(left['shown'])
         self.end_with_escape(page)
