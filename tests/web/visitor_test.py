@@ -91,7 +91,9 @@ DRAG = r"""((type) => {
   const b = outline.getBoundingClientRect();
   return { shown: getComputedStyle(outline).display !== 'none',
            style: getComputedStyle(outline).outlineStyle,
-           box: [b.left, b.top, b.width, b.height], view: [innerWidth, innerHeight] };
+           box: [b.left, b.top, b.width, b.height],
+           // The window's view less its scroll bars, where a drop lands.
+           view: [document.documentElement.clientWidth, document.documentElement.clientHeight] };
 })"""
 
 
@@ -308,8 +310,9 @@ class VisitorTest(PageTestCase):
         # A page taller than its window.
         page = self.start(viewport={'width': 500, 'height': 400})
         over = page.evaluate(f'{DRAG}("dragover")')
-        self.assertEqual(over, {'shown': True, 'style': 'dashed', 'box': [0, 0, 500, 400],
-                                'view': [500, 400]})
+        self.assertEqual(over, {'shown': True, 'style': 'dashed', 'box': [0, 0, *over['view']],
+                                'view': over['view']})
+        self.assertGreater(min(over['view']), 300)
         left = page.evaluate(f'{DRAG}("dragleave")')
         self.assertFalse(left['shown'])
         self.end_with_escape(page)
