@@ -352,10 +352,12 @@ class InsideTest(PageTestCase):
             return [c.right, c.bottom, p.left, p.top]; })()"""
         right, _, left, _ = page.evaluate(geometry)
         self.assertGreaterEqual(left, right, 'the panel is not beside the canvas')
-        page.set_viewport(375, 667)
-        time.sleep(0.2)
-        _, bottom, _, top = page.evaluate(geometry)
-        self.assertGreaterEqual(top, bottom, 'on a narrow screen the panel is not under the canvas')
+        # MiniBrowser's window is no narrower than its toolbar.
+        if self.browser.name != 'webkit':
+            page.set_viewport(375, 667)
+            time.sleep(0.2)
+            _, bottom, _, top = page.evaluate(geometry)
+            self.assertGreaterEqual(top, bottom, 'on a narrow screen the panel is not under the canvas')
 
         page.click('#inside-pause')
         page.wait_for('!window.flagdemoInside.paused', 10)
