@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -260,8 +261,14 @@ class BitmapFile : public testing::Test {
  protected:
   void SetUp() override {
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() / (std::string("flagdemo_loader_") + test->name());
-    std::filesystem::create_directories(dir_);
+    // A folder of this run's own: the same tests run at once in the other
+    // builds (native, sanitizer, web), over the same temporary folder.
+    const auto base = std::filesystem::temp_directory_path() /
+                      (std::string("flagdemo_loader_") + test->name() + "_");
+    std::random_device random;
+    do {
+      dir_ = base.string() + std::to_string(random());
+    } while (!std::filesystem::create_directory(dir_));
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
