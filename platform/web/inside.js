@@ -6,7 +6,8 @@
 //
 // The page tells it of each run with a 'flagdemo:run' event on document
 // (detail: { inside, canvas }) as the run's program starts, and
-// 'flagdemo:runend' when the run is over.
+// 'flagdemo:runend' when the run is over; it tells the page with
+// 'flagdemo:insidetoggle' that it opened or closed (body.inside-open).
 (function() {
   'use strict';
 
@@ -472,6 +473,7 @@
     ui.section.hidden = !open;
     ui.toggle.setAttribute('aria-expanded', String(open));
     document.body.classList.toggle('inside-open', open);
+    document.dispatchEvent(new CustomEvent('flagdemo:insidetoggle'));
     if (open) {
       if (panel.inside) attachRun();
       refresh(true);

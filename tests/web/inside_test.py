@@ -333,6 +333,8 @@ class InsideTest(PageTestCase):
                              (e.id && document.querySelector(`label[for="${e.id}"]`))))
             .map((e) => e.outerHTML)""")
         self.assertEqual(unnamed, [])
+        # The status line says what a click on the flag does now.
+        self.assertIn('the flag to pick a quad', page.evaluate("document.getElementById('status').textContent"))
         page.focus()
         page.evaluate("(document.getElementById('inside-step').focus(), true)")
         page.press('Enter')
