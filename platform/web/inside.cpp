@@ -1,6 +1,7 @@
 // The host's side of the page's "Look inside" panel: which GL calls are
 // recorded, and when. The set-up (everything from wglCreateContext until the
-// window is shown) is kept once, as GL keeps its state: a dozen calls. A
+// window is shown, or until the first SwapBuffers of a window shown before
+// it) is kept once, as GL keeps its state: a dozen calls. A
 // frame is recorded only while the panel is open, and recording starts and
 // stops at SwapBuffers, so a record always holds one whole frame's calls.
 // The panel reads the frame on screen and the one before it, to tell what
@@ -34,18 +35,7 @@ int g_framesPresented = 0;
 host::PixelFormat g_pixelFormat{};
 bool g_pixelFormatSet = false;
 
-// What the panel reads of a record: pointers into this module's memory and
-// their lengths, valid until the program runs again.
-struct RecordView {
-  int frame;
-  int calls;
-  const uint8_t* functions;
-  int argCount;
-  const double* args;
-  int quads;
-  const float* quadFloats;
-};
-RecordView g_view;
+webhost::inside::RecordView g_view;
 
 void StartFrame() {
   g_writing->calls.Clear();
@@ -80,7 +70,10 @@ void WindowShown() {
 bool FramePresented(int frameNumber) {
   g_framesPresented = frameNumber;
   if (g_settingUp) {
-    // Drawn before the window was shown: still the set-up's.
+    // A frame drawn into a window shown before its context was made: the
+    // set-up ends here, with that frame's calls in it.
+    g_settingUp = false;
+    StartFrame();
     return false;
   }
   const bool recorded = g_writingWhole;
@@ -115,7 +108,7 @@ EMSCRIPTEN_KEEPALIVE void flagdemo_inside_record_frames(int on) {
 }
 
 // which: 0 the set-up, 1 the frame on screen, 2 the frame before it.
-EMSCRIPTEN_KEEPALIVE const RecordView* flagdemo_inside_record(int which) {
+EMSCRIPTEN_KEEPALIVE const webhost::inside::RecordView* flagdemo_inside_record(int which) {
   const Recorded& r = which == 0 ? g_setUp : which == 1 ? *g_shown : *g_before;
   g_view.frame = r.frame;
   g_view.calls = static_cast<int>(r.calls.functions.size());

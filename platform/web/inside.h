@@ -2,6 +2,8 @@
 // program goes: internal to platform/web.
 #pragma once
 
+#include <stdint.h>
+
 #include "platform/wincore/host.h"
 
 namespace webhost {
@@ -15,6 +17,19 @@ void WindowShown();
 // At SwapBuffers: the frame's record, when there is one, becomes the frame
 // on screen. Returns whether the frame was recorded.
 bool FramePresented(int frameNumber);
+
+// What the panel reads of a record (flagdemo_inside_record): pointers into
+// the program's memory and their lengths, valid until the program runs
+// again.
+struct RecordView {
+  int frame;  // the frame whose calls these are; 0 for the set-up, or none
+  int calls;
+  const uint8_t* functions;
+  int argCount;
+  const double* args;
+  int quads;
+  const float* quadFloats;
+};
 
 }  // namespace inside
 }  // namespace webhost

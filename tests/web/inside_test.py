@@ -244,6 +244,11 @@ class InsideTest(PageTestCase):
 
         native = native_calls(paused + 1)
         self.assert_calls_equal(self.listed(page), native[paused], f'frame {paused}')
+        # What the list shows is that text: the frame's set-up, unfolded.
+        shown = page.evaluate("""[...document.querySelectorAll('#inside-list [aria-level="2"]')]
+            .map((row) => row.textContent)""")
+        self.assertEqual(shown[:10], page.evaluate('window.flagdemoInside.listedText()').split('\n')[:10])
+        self.assertEqual(shown[2], 'glTranslatef(0, 0, -12)')
         page.click('#inside-tab-setup')
         self.assert_calls_equal(self.listed(page), native[0], 'the set-up')
         page.click('#inside-tab-frame')

@@ -1,13 +1,16 @@
 // The web host's side of host.h, which the layer tests cannot reach
 // natively: its display switch, which a page can make only on the user's
 // gesture; the keys the page reports while the program waits, but not
-// while a message box has them; and the page's own close request.
+// while a message box has them; and the page's own close request. And the
+// recorder that the page's "Look inside" panel reads.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
 #include "app/pixel_format.h"
+#include "platform/gl11/frame_record.h"
+#include "platform/web/inside.h"
 #include "platform/win32.h"
 #include "platform/wincore/wincore.h"
 #include "webhost/test_page.h"
@@ -16,6 +19,9 @@ extern "C" {
 char* flagdemo_key_buffers();
 int flagdemo_key_event(int down, int repeat, int shift, int ctrl, int alt, int numLock);
 void flagdemo_close_window();
+void flagdemo_inside_record_frames(int on);
+int flagdemo_inside_frames_presented();
+const webhost::inside::RecordView* flagdemo_inside_record(int which);
 }
 
 // The layer's entry calls WinMain; these tests call the layer directly.
@@ -161,6 +167,68 @@ TEST_F(WebHostTest, ThePagesCloseRequestIsWmCloseForTheWindowWhileThereIsOne) {
   EXPECT_FALSE(page().canvasVisible);
   flagdemo_close_window();
   EXPECT_TRUE(Take().empty());
+}
+
+// The set-up is recorded from the context's creation until the window is
+// shown; a frame only while the panel asks, and only whole: from the
+// SwapBuffers after it asked to the next. Closed, nothing more is kept.
+TEST_F(WebHostTest, LookInsideKeepsTheSetUpAndWholeFramesOnlyWhileThePanelIsOpen) {
+  ShowWindow(window_, SW_HIDE);
+  HDC dc = GetDC(window_);
+  PIXELFORMATDESCRIPTOR pfd{};
+  DescribePixelFormat(&pfd);
+  ASSERT_TRUE(SetPixelFormat(dc, ChoosePixelFormat(dc, &pfd), &pfd));
+  HGLRC context = wglCreateContext(dc);
+  ASSERT_TRUE(wglMakeCurrent(dc, context));
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  ShowWindow(window_, SW_SHOW);
+  // A frame of three calls.
+  const auto frame = [&] {
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBegin(GL_QUADS);
+    glEnd();
+    return SwapBuffers(dc);
+  };
+  const auto shown = [] { return *flagdemo_inside_record(1); };
+  const auto before = [] { return *flagdemo_inside_record(2); };
+  using gl11::Function;
+
+  const webhost::inside::RecordView setUp = *flagdemo_inside_record(0);
+  ASSERT_EQ(setUp.calls, 2);
+  EXPECT_EQ(Function(setUp.functions[0]), Function::glEnable);
+  EXPECT_EQ(Function(setUp.functions[1]), Function::glDepthFunc);
+  EXPECT_EQ(setUp.args[1], double(GL_LESS));
+
+  ASSERT_TRUE(frame());
+  // Frames are counted from the page's first; n is this test's first.
+  const int n = flagdemo_inside_frames_presented();
+  EXPECT_EQ(shown().frame, 0) << "closed, nothing is recorded";
+  glClear(GL_COLOR_BUFFER_BIT);
+  flagdemo_inside_record_frames(1);
+  glBegin(GL_QUADS);
+  glEnd();
+  ASSERT_TRUE(SwapBuffers(dc));
+  EXPECT_EQ(shown().frame, 0) << "the frame began before the panel asked";
+  ASSERT_TRUE(frame());
+  EXPECT_EQ(shown().frame, n + 2);
+  EXPECT_EQ(shown().calls, 3);
+  EXPECT_EQ(Function(shown().functions[0]), Function::glClear);
+  EXPECT_EQ(before().frame, 0);
+  ASSERT_TRUE(frame());
+  EXPECT_EQ(shown().frame, n + 3);
+  EXPECT_EQ(before().frame, n + 2);
+  EXPECT_EQ(before().calls, 3);
+
+  flagdemo_inside_record_frames(0);
+  EXPECT_EQ(shown().frame, 0);
+  ASSERT_TRUE(frame());
+  EXPECT_EQ(shown().frame, 0);
+  EXPECT_EQ(shown().calls, 0);
+  EXPECT_EQ(flagdemo_inside_record(0)->calls, 2) << "the set-up stays";
+
+  wglMakeCurrent(nullptr, nullptr);
+  wglDeleteContext(context);
 }
 
 }  // namespace
