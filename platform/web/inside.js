@@ -409,7 +409,8 @@
     document.body.append(overlay);
 
     ui = { toggle, pause, step, pace, frameText, close, explain, frameTab, setUpTab, search,
-           expandAll, copy, summary, list, rowsBox, quad, announce, section, overlay };
+           expandAll, copy, summary, list, rowsBox, quad, announce, section, overlay,
+           rowElements: new Map() };
 
     toggle.addEventListener('click', () => setOpen(!panel.open));
     close.addEventListener('click', () => {
@@ -726,36 +727,52 @@
     const first = Math.max(0, Math.floor(top / ROW_HEIGHT) - 4);
     const last = Math.min(panel.rows.length, Math.ceil((top + height) / ROW_HEIGHT) + 4);
     const box = ui.rowsBox;
-    box.textContent = '';
+    // A row's element stays while the row is in view, so that a pointer or
+    // a reader holding it keeps it as the list scrolls.
+    for (const [i, row] of ui.rowElements) {
+      if (i < first || i >= last) {
+        row.remove();
+        ui.rowElements.delete(i);
+      }
+    }
     const pickedQuad = panel.picked && panel.tab === 'frame' ? panel.picked.quad : -1;
     for (let i = first; i < last; ++i) {
       const r = panel.rows[i];
       const g = panel.rowGroups[i];
       const group = groups[g];
-      const row = document.createElement('div');
+      let row = ui.rowElements.get(i);
+      if (!row) {
+        row = document.createElement('div');
+        row.id = `inside-row-${i}`;
+        row.dataset.row = String(i);
+        row.style.top = `${i * ROW_HEIGHT}px`;
+        row.setAttribute('role', 'treeitem');
+        ui.rowElements.set(i, row);
+        box.append(row);
+      }
       row.className = 'inside-row';
-      row.id = `inside-row-${i}`;
-      row.dataset.row = String(i);
-      row.style.top = `${i * ROW_HEIGHT}px`;
-      row.setAttribute('role', 'treeitem');
+      let text;
       if (r < 0) {
         row.classList.add('inside-group');
         row.setAttribute('aria-level', '1');
         const open = panel.filter ? true : panel.expanded.has(g);
         row.setAttribute('aria-expanded', String(open));
-        row.textContent = `${open ? '▾' : '▸'} ${group.label || quadLabel(frame, group.quad)}` +
+        text = `${open ? '▾' : '▸'} ${group.label || quadLabel(frame, group.quad)}` +
           (group.label ? ` (${group.end - group.start})` : '');
       } else {
         row.setAttribute('aria-level', '2');
+        row.removeAttribute('aria-expanded');
         row.classList.add('inside-call');
-        row.textContent = frame.text(r);
+        text = frame.text(r);
       }
+      if (row.textContent !== text) row.textContent = text;
       if (group.quad >= 0 && group.quad === pickedQuad) row.classList.add('inside-picked');
       if (i === panel.active) {
         row.classList.add('inside-active');
         row.setAttribute('aria-selected', 'true');
+      } else {
+        row.removeAttribute('aria-selected');
       }
-      box.append(row);
     }
     if (panel.rows.length) list.setAttribute('aria-activedescendant', `inside-row-${panel.active}`);
     else list.removeAttribute('aria-activedescendant');
