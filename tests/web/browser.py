@@ -191,6 +191,18 @@ class PageBase:
     """What a page does the same in every browser, over its evaluate() and
     console()."""
 
+    def click_canvas(self, x, y):
+        """A click on the canvas's pixel at window coordinates (x, y), origin
+        at the bottom left, however large the canvas is shown."""
+        self.evaluate(f"""(() => {{
+            const canvas = document.getElementById('canvas');
+            const box = canvas.getBoundingClientRect();
+            canvas.dispatchEvent(new MouseEvent('click', {{ bubbles: true,
+              clientX: box.left + {x} * box.width / canvas.width,
+              clientY: box.top + (canvas.height - {y}) * box.height / canvas.height }}));
+            return true;
+        }})()""")
+
     # The number of the first run that a setup script sees.
     first_run = 1
 

@@ -191,17 +191,6 @@ class InsideTest(PageTestCase):
             self.fail(f'{what}: call {first + 1} differs:\n  listed: {at(listed)}\n'
                       f'  native: {at(native)}\n({len(listed)} listed, {len(native)} native)')
 
-    def click_canvas(self, page, x, y):
-        """A click at window coordinates (x, y), origin at the bottom left."""
-        page.evaluate(f"""(() => {{
-            const canvas = document.getElementById('canvas');
-            const box = canvas.getBoundingClientRect();
-            canvas.dispatchEvent(new MouseEvent('click', {{ bubbles: true,
-              clientX: box.left + {x} * box.width / canvas.width,
-              clientY: box.top + (canvas.height - {y}) * box.height / canvas.height }}));
-            return true;
-        }})()""")
-
     def outline_at(self, page, points):
         """Whether the overlay is drawn at each window point."""
         return page.evaluate(f"""(() => {{
@@ -297,7 +286,7 @@ class InsideTest(PageTestCase):
                     (kv[0][0] * QUADS_PER_SIDE + kv[0][1]))
         for key, (centre, front) in [hidden[0], (shown, picks[shown])]:
             with self.subTest(frame=frame, quad=key):
-                self.click_canvas(page, *centre)
+                page.click_canvas(*centre)
                 index = front[0] * QUADS_PER_SIDE + front[1]
                 number, heading = self.picked(page)
                 self.assertEqual(number, index, f'the centre of {key} showed {front}')

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "app/pixel_format.h"
@@ -77,6 +78,18 @@ class WebHostTest : public ::testing::Test {
   }
   void TearDown() override { wincore::Restart(); }
 
+  // The window's device context with the program's pixel format, and a GL
+  // context made current on it.
+  static std::pair<HDC, HGLRC> MakeContext(HWND window) {
+    HDC dc = GetDC(window);
+    PIXELFORMATDESCRIPTOR pfd{};
+    DescribePixelFormat(&pfd);
+    EXPECT_TRUE(SetPixelFormat(dc, ChoosePixelFormat(dc, &pfd), &pfd));
+    HGLRC context = wglCreateContext(dc);
+    EXPECT_TRUE(wglMakeCurrent(dc, context));
+    return {dc, context};
+  }
+
   static std::vector<MSG> Take() {
     std::vector<MSG> taken;
     MSG msg{};
@@ -115,12 +128,9 @@ TEST_F(WebHostTest, TheDisplaySwitchWaitsForAGestureAndTheRestoreWithdrawsIt) {
 }
 
 TEST_F(WebHostTest, KeysReachTheProgramInItsWaitsButNotInsideAMessageBox) {
-  HDC dc = GetDC(window_);
-  PIXELFORMATDESCRIPTOR pfd{};
-  DescribePixelFormat(&pfd);
-  ASSERT_TRUE(SetPixelFormat(dc, ChoosePixelFormat(dc, &pfd), &pfd));
-  HGLRC context = wglCreateContext(dc);
-  ASSERT_TRUE(wglMakeCurrent(dc, context));
+  const std::pair<HDC, HGLRC> made = MakeContext(window_);
+  HDC dc = made.first;
+  HGLRC context = made.second;
 
   std::vector<bool> taken;
   page().inNextFrame = [&] { taken.push_back(PageKey("KeyA", "a", true)); };
@@ -174,12 +184,9 @@ TEST_F(WebHostTest, ThePagesCloseRequestIsWmCloseForTheWindowWhileThereIsOne) {
 // SwapBuffers after it asked to the next. Closed, nothing more is kept.
 TEST_F(WebHostTest, LookInsideKeepsTheSetUpAndWholeFramesOnlyWhileThePanelIsOpen) {
   ShowWindow(window_, SW_HIDE);
-  HDC dc = GetDC(window_);
-  PIXELFORMATDESCRIPTOR pfd{};
-  DescribePixelFormat(&pfd);
-  ASSERT_TRUE(SetPixelFormat(dc, ChoosePixelFormat(dc, &pfd), &pfd));
-  HGLRC context = wglCreateContext(dc);
-  ASSERT_TRUE(wglMakeCurrent(dc, context));
+  const std::pair<HDC, HGLRC> made = MakeContext(window_);
+  HDC dc = made.first;
+  HGLRC context = made.second;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   ShowWindow(window_, SW_SHOW);
