@@ -156,11 +156,13 @@ class VisitorTest(PageTestCase):
                     self.assertEqual(self.end_with_escape(page), NORMAL_END)
                 self.assertEqual(page.title, PAGE_NAME)
                 # With no run to take the key, the Esc button is out of sight,
-                # and nothing else has moved.
+                # and nothing else has moved (a scroll bar that comes or goes
+                # may change a width).
                 after = page.evaluate(BOXES)
                 self.assertFalse(after['escapeShown'])
-                self.assertEqual({k: after[k] for k in ('canvas', 'controls', 'picture', 'escape')},
-                                 {k: boxes[k] for k in ('canvas', 'controls', 'picture', 'escape')})
+                places = ('canvas', 'controls', 'picture', 'escape')
+                self.assertEqual({k: after[k][:2] for k in places}, {k: boxes[k][:2] for k in places})
+                self.assertEqual(after['canvas'], boxes['canvas'])
 
     def press_esc_button(self, page, how):
         """The Esc button tapped, or pressed from a keyboard (Enter on the
