@@ -23,6 +23,7 @@ import json
 import os
 import socket
 import subprocess
+import tempfile
 import time
 import urllib.error
 import urllib.request
@@ -84,8 +85,10 @@ class WebKit(BrowserBase):
         self.session = None
         self.closed = False
         self.port = free_port()
+        # What the driver and the browser say, for an error that ends the session.
+        self.log = tempfile.TemporaryFile(mode='w+', prefix='flagdemo-webkit-')
         self.process = subprocess.Popen([driver, f'--port={self.port}'], stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                        stdout=self.log, stderr=subprocess.STDOUT)
         try:
             self.wait_for_driver()
             answer = self.request('POST', '/session', {'capabilities': {'alwaysMatch': {
@@ -124,9 +127,18 @@ class WebKit(BrowserBase):
                 return json.loads(response.read())['value']
         except urllib.error.HTTPError as error:
             value = json.loads(error.read() or b'{}').get('value', {})
-            raise BrowserError(f"{method} {path}: {value.get('error')}: {value.get('message')}") from None
+            raise BrowserError(f"{method} {path}: {value.get('error')}: {value.get('message')}"
+                               f"{self.said()}") from None
         except OSError as error:
-            raise BrowserError(f'WebKitWebDriver gave no answer to {method} {path}: {error}') from None
+            raise BrowserError(f'WebKitWebDriver gave no answer to {method} {path}: {error}'
+                               f'{self.said()}') from None
+
+    def said(self, lines=20):
+        """The last lines that the driver and the browser wrote."""
+        self.log.seek(0)
+        tail = self.log.read().splitlines()[-lines:]
+        self.log.seek(0, os.SEEK_END)
+        return ''.join(f'\n  {line}' for line in tail)
 
     def command(self, method, path, body=None, timeout=COMMAND_LIMIT):
         return self.request(method, self.session + path, body, timeout)
@@ -160,6 +172,7 @@ class WebKit(BrowserBase):
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+            self.log.close()
 
     def open_page(self, url, setup=None, viewport=VIEWPORT, touch=False):
         # A window of its own: a tab behind another has no focus, and no keys.
