@@ -18,9 +18,12 @@ its files, and the page says so. To try it on your own machine:
 
 in this folder, then open http://127.0.0.1:8000/flagdemo.html.
 
-The page is the demo's window: the picture at the top left of a black page.
-A click on it, or a key, takes it full screen, as the demo asks. Under it,
-a line tells how each run ended, and "Run again" starts the demo afresh.]])
+The page is the demo's window: the picture at the top left of a black page,
+as large as the screen lets it be up to 640 x 480. A click on it, or a key,
+takes it full screen, as the demo asks. Under it (beside it on a phone held
+sideways), a line says what you can do and how each run ended, and "Run
+again" starts the demo afresh. A browser set to reduce motion waits for its
+"Start the demo" button.]])
 set(README_KEYS [[
 In full screen, Firefox and Safari take the first Escape to leave full
 screen, and the second ends the demo; Chrome and Edge end it at once. The
@@ -36,6 +39,7 @@ anywhere on the page, starts the demo again wearing that file, and every
 run after it (Run again too), until the "flag" button or reloading the page
 brings back the flag.]])
 set(README_PICTURE_SIZE [[The page shows any size up to the browser's largest texture (8192 or
-16384 pixels a side on most machines), a larger one as a plain white flag.
+16384 pixels a side on most machines), a larger one as a plain white flag,
+and the line under the picture says so.
 A file that cannot be read ends that run with exit code 1, and the line
 under the picture tells why.]])
