@@ -248,15 +248,25 @@ class VisitorTest(PageTestCase):
                                                            'the page no WebGL 2'))
 
     def test_with_reduced_motion_the_flag_waits_for_start_which_may_take_the_screen(self):
-        if self.browser.name == 'webkit':
-            self.skipTest('WebKit runs no script before the page\'s own and emulates no media')
+        hooks = call(WATCH, 'animation')
         if self.chromium:
-            page = self.open(call(WATCH, 'animation'))
+            page = self.open(hooks)
             page.cdp('Emulation.setEmulatedMedia', {'features': [
                 {'name': 'prefers-reduced-motion', 'value': 'reduce'}]})
             page.evaluate('(location.reload(), true)')
+        elif self.browser.name == 'firefox':
+            page = self.open(REDUCED_MOTION + hooks)
         else:
-            page = self.open(REDUCED_MOTION + call(WATCH, 'animation'))
+            # A browser of its own, with the desktop's animations off; the
+            # page waits, so the hooks go in before the visitor's Start.
+            import webkit
+            browser = webkit.WebKit(reduced_motion=True)
+            self.addCleanup(browser.close)
+            page = browser.open_page(self.url)
+            self.addCleanup(page.close)
+            self.addCleanup(lambda: self.assertEqual(page.uncaught(), [], 'uncaught on the console'))
+            page.wait_for(f"{STATE} === 'ready'", RUN_LIMIT)
+            browser.execute(hooks)
         status = page.wait_for(f"{STATE} === 'ready' && {STATUS}", RUN_LIMIT)
         self.assertEqual(status, 'This page shows a flag that waves and spins without a pause. '
                                  'Your device asks for reduced motion, so it waits until you start '

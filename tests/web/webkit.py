@@ -13,7 +13,9 @@ driver cannot do:
   - the driver gives no console: what the page logs, and errors that no
     listener of the page's handled, are collected by listeners set after
     load;
-  - no touch screen and no emulated media: a page gets the view's size.
+  - no touch screen and no emulated media: a page gets the view's size, and
+    a browser started with reduced_motion has GTK's animations off, which
+    WebKitGTK gives pages as prefers-reduced-motion: reduce.
 
 FLAGDEMO_WEBKIT_DRIVER and FLAGDEMO_MINIBROWSER name other programs than
 Debian's.
@@ -73,7 +75,7 @@ class WebKit(BrowserBase):
 
     name = 'webkit'
 
-    def __init__(self):
+    def __init__(self, reduced_motion=False):
         if not os.environ.get('DISPLAY'):
             raise BrowserError('WebKitGTK runs only on an X display: run it under '
                                'scripts/with-display')
@@ -87,8 +89,16 @@ class WebKit(BrowserBase):
         self.port = free_port()
         # What the driver and the browser say, for an error that ends the session.
         self.log = tempfile.TemporaryFile(mode='w+', prefix='flagdemo-webkit-')
+        self.settings = None
+        environment = dict(os.environ)
+        if reduced_motion:
+            self.settings = tempfile.TemporaryDirectory(prefix='flagdemo-webkit-settings-')
+            os.makedirs(os.path.join(self.settings.name, 'gtk-3.0'))
+            with open(os.path.join(self.settings.name, 'gtk-3.0', 'settings.ini'), 'w') as out:
+                out.write('[Settings]\ngtk-enable-animations=false\n')
+            environment['XDG_CONFIG_HOME'] = self.settings.name
         self.process = subprocess.Popen([driver, f'--port={self.port}'], stdin=subprocess.DEVNULL,
-                                        stdout=self.log, stderr=subprocess.STDOUT)
+                                        stdout=self.log, stderr=subprocess.STDOUT, env=environment)
         try:
             self.wait_for_driver()
             answer = self.request('POST', '/session', {'capabilities': {'alwaysMatch': {
@@ -173,6 +183,8 @@ class WebKit(BrowserBase):
                 self.process.kill()
                 self.process.wait()
             self.log.close()
+            if self.settings:
+                self.settings.cleanup()
 
     def open_page(self, url, setup=None, viewport=VIEWPORT, touch=False):
         # A window of its own: a tab behind another has no focus, and no keys.
