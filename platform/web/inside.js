@@ -417,7 +417,7 @@
       setOpen(false);
       toggle.focus();
     });
-    pause.addEventListener('click', () => (panel.paused ? resume() : pause_()));
+    pause.addEventListener('click', () => (panel.paused ? resumeRun() : pauseRun()));
     step.addEventListener('click', stepFrame);
     pace.addEventListener('change', () => {
       if (panel.inside) panel.inside.setPace(Number(pace.value));
@@ -540,14 +540,14 @@
     }
   }
 
-  function pause_() {
+  function pauseRun() {
     if (!panel.inside || panel.ended) return;
     panel.paused = true;
     panel.inside.pause();
     updateTime();
   }
 
-  function resume() {
+  function resumeRun() {
     if (!panel.inside) return;
     panel.inside.resume();
     panel.paused = false;
@@ -882,11 +882,14 @@
     // bottom left), sampled at its centre as GL samples it.
     const px = Math.floor((event.clientX - box.left) * canvas.width / box.width) + 0.5;
     const py = canvas.height - 1 - Math.floor((event.clientY - box.top) * canvas.height / box.height) + 0.5;
-    if (!panel.paused) pause_();
-    const frame = panel.frame && panel.frame.number === panel.presentedFrame ? panel.frame : null;
-    if (!frame && panel.inside) readFrames();
+    if (!panel.paused) pauseRun();
+    // The frame on screen, read now if the list shows an older one.
+    if (!panel.frame || panel.frame.number !== panel.presentedFrame) readFrames();
     const target = panel.frame;
-    if (!target) return;
+    if (!target || target.number !== panel.presentedFrame) {
+      showQuad('The frame on screen was drawn before Look inside opened: the next one is recorded.');
+      return;
+    }
     const hit = target.pick(px, py);
     if (!hit) {
       panel.picked = null;
