@@ -451,8 +451,12 @@
     });
     copy.addEventListener('click', () => {
       const text = listedText();
+      // The clipboard is there only for a page served from a secure origin
+      // (https, or this machine's own address).
       if (navigator.clipboard && navigator.clipboard.writeText)
         navigator.clipboard.writeText(text).then(() => say('Calls copied'), () => say('Could not copy'));
+      else
+        say('This page may not use the clipboard here: it is served over plain http from another machine');
     });
     list.addEventListener('scroll', renderRows);
     list.addEventListener('keydown', onListKey);
