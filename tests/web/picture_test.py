@@ -17,7 +17,6 @@ import os
 import struct
 import subprocess
 import sys
-import time
 import unittest
 
 sys.dont_write_bytecode = True
@@ -234,6 +233,63 @@ class PictureTest(PictureTestCase):
         return next(p['hash'] for p in self.manifest if p['file'] == name)
 
 
+# In the page: gives it each picture in turn as its file control does (the
+# control's files set, then its change event) and waits for each run's
+# outcome there, so that the whole set costs a few calls to the browser
+# rather than hundreds. A picture marked drawOn leaves its run drawing until
+# the next one ends it. With weigh, once each run has its outcome, the
+# earlier instances and their memory must be gone after a full collection,
+# and the newest must have started at the instance's initial size (a task
+# the browser still has queued for an old canvas may hold it a moment).
+# Takes no new picture after budget ms, so that each call stays well within
+# the drivers' limits; the caller goes on with the rest.
+GIVE_PICTURES = r"""async (pictures, limit, budget, weigh) => {
+  const test = window.flagdemoTest;
+  const status = document.getElementById('status');
+  const input = document.getElementById('picture');
+  const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  const until = async (condition, ms) => {
+    const end = performance.now() + ms;
+    for (;;) {
+      const value = condition();
+      if (value || performance.now() > end) return value;
+      await pause(5);
+    }
+  };
+  const started = performance.now();
+  const results = [];
+  for (const picture of pictures) {
+    if (results.length && performance.now() - started > budget) break;
+    const run = Number(status.dataset.run) + 1;
+    test.texture = null;
+    if (picture.drawOn) test.drawOn.push(run);
+    const bytes = Uint8Array.from(atob(picture.data), (c) => c.charCodeAt(0));
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([bytes], picture.file, { type: 'image/bmp' }));
+    input.files = transfer.files;
+    input.dispatchEvent(new Event('change', { bubbles: true }));
+    const got = await until(() => Number(status.dataset.run) === run &&
+      ((test.frames[run] || 0) >= 2 ? ['drawn', test.texture]
+        : ['ended', 'stopped', 'failed'].includes(status.dataset.state) &&
+          ['ended', status.textContent]), limit) || ['no outcome', status.textContent];
+    const drawing = picture.drawOn ? await until(() => (test.frames[run] || 0) > 2, limit) : null;
+    let memory = null;
+    for (let i = 0; weigh && i < 20; ++i) {
+      gc();
+      memory = [test.memories.slice(0, -1).filter((m) => m.memory.deref()).length,
+                test.memories.at(-1).start];
+      if (memory[0] === 0) break;
+      await pause(50);
+    }
+    // One instance held is the fault; the weighings after it would only
+    // wait on it again.
+    if (memory && memory[0] !== 0) weigh = false;
+    results.push({ got, drawing, memory });
+  }
+  return results;
+}"""
+
+
 class PictureSetTest(PictureTestCase):
     def test_every_picture_of_the_set_in_one_page_as_the_loader_decodes_it(self):
         page = self.open(call(WATCH, False))
@@ -246,13 +302,18 @@ class PictureSetTest(PictureTestCase):
         draw_on = {next(i for i in range(len(pictures) - 1) if drawn[i] and drawn[i + 1] == then)
                    for then in (True, False)}
         self.assertEqual(len(draw_on), 2)
+        given = []
         for i, picture in enumerate(pictures):
-            if i in draw_on:
-                page.evaluate(f'(window.flagdemoTest.drawOn.push({RUN_NUMBER} + 1), true)')
-            run = self.choose(page, picture['file'])
-            got = self.outcome(page, run)
-            if i in draw_on:
-                page.wait_for(f'window.flagdemoTest.frames[{run}] > 2', RUN_LIMIT)
+            with open(self.picture(picture['file']), 'rb') as f:
+                data = base64.b64encode(f.read()).decode()
+            given.append({'file': picture['file'], 'data': data, 'drawOn': i in draw_on})
+        results = []
+        while len(results) < len(given):
+            weigh = self.chromium and all(r['memory'] in (None, [0, INITIAL_MEMORY]) for r in results)
+            results += page.evaluate(f'({GIVE_PICTURES})({json.dumps(given[len(results):])}, '
+                                     f'{RUN_LIMIT * 1000 // 4}, 10000, {json.dumps(weigh)})')
+        for picture, result in zip(pictures, results):
+            got = tuple(result['got'])
             with self.subTest(picture['file']):
                 if 'hash' in picture:
                     self.assertEqual(got, ('drawn', {k: picture[k] for k in ('width', 'height', 'hash')}))
@@ -262,23 +323,13 @@ class PictureSetTest(PictureTestCase):
                 else:
                     self.assertEqual(got, ('ended', f"ended, exit code 1: {picture['file']}: "
                                                     'not enough memory for the image' 'Run again'))
-                if self.chromium:
-                    self.assertMemoryOfEarlierRunsIsGone(page)
+                if result['drawing'] is not None:
+                    self.assertTrue(result['drawing'], 'the run did not draw on past its two frames')
+                if self.chromium and result['memory'] is not None:
+                    # Once the page lets go of a run, its instance and its
+                    # memory go.
+                    self.assertEqual(result['memory'], [0, INITIAL_MEMORY])
         self.assertEqual(page.evaluate('window.flagdemoTest.memories.length'), len(pictures) + 1)
-
-    def assertMemoryOfEarlierRunsIsGone(self, page):
-        """Once the page lets go of a run, its instance and its memory go:
-        after a full collection only the newest instance's is alive, and it
-        started at the instance's initial size. (A task the browser still
-        has queued for the old canvas may hold it for a moment.)"""
-        for _ in range(20):
-            alive, start = page.evaluate('(gc(), [window.flagdemoTest.memories.slice(0, -1)'
-                                         '.filter((m) => m.memory.deref()).length, '
-                                         'window.flagdemoTest.memories.at(-1).start])')
-            if alive == 0:
-                break
-            time.sleep(0.05)
-        self.assertEqual((alive, start), (0, INITIAL_MEMORY))
 
 
 if __name__ == '__main__':
