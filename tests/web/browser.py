@@ -206,6 +206,10 @@ class PageBase:
     # The number of the first run that a setup script sees.
     first_run = 1
 
+    def press(self, name):
+        self.key_down(name)
+        self.key_up(name)
+
     def wait_for(self, expression, timeout, poll=0.1):
         """Waits until a JavaScript expression is true in the page and returns
         its value; BrowserError, with what the page logged, after timeout
@@ -219,6 +223,23 @@ class PageBase:
                 log = '\n  '.join(self.console()) or '(nothing)'
                 raise BrowserError(f'{expression} not true after {timeout} s; the page logged:\n  {log}')
             time.sleep(poll)
+
+
+class W3cKeys:
+    """Keys sent as WebDriver key actions, for a page whose keys(actions)
+    performs them; the engine types each key's text itself."""
+
+    def key_down(self, name):
+        self.keys([{'type': 'keyDown', 'value': KEYS[name]['webdriver']}])
+
+    def key_up(self, name):
+        self.keys([{'type': 'keyUp', 'value': KEYS[name]['webdriver']}])
+
+    def chord(self, names):
+        """The keys pressed in order, held together, and let go."""
+        values = [KEYS[name]['webdriver'] for name in names]
+        self.keys([{'type': 'keyDown', 'value': v} for v in values] +
+                  [{'type': 'keyUp', 'value': v} for v in reversed(values)])
 
 
 class Page(PageBase):
@@ -285,10 +306,6 @@ class Page(PageBase):
 
     def key_up(self, name):
         self.key_event(name, False)
-
-    def press(self, name):
-        self.key_down(name)
-        self.key_up(name)
 
     def chord(self, names):
         """The keys pressed in order, held together, and let go."""

@@ -19,7 +19,7 @@ import time
 
 import websocket
 
-from browser import VIEWPORT, BrowserBase, BrowserError, KEYS, PageBase, find_program
+from browser import VIEWPORT, BrowserBase, BrowserError, PageBase, W3cKeys, find_program
 
 # Where the tests would otherwise wait on Firefox's own pace or on the
 # network it does not have. Full screen is entered at once, and still only
@@ -159,7 +159,7 @@ class Firefox(BrowserBase):
         return page
 
 
-class FirefoxPage(PageBase):
+class FirefoxPage(W3cKeys, PageBase):
     def __init__(self, browser, context):
         self.browser = browser
         self.context = context
@@ -207,22 +207,6 @@ class FirefoxPage(PageBase):
     def keys(self, actions):
         self.browser.command('input.performActions', {'context': self.context, 'actions': [
             {'type': 'key', 'id': 'keyboard', 'actions': actions}]})
-
-    def key_down(self, name):
-        self.keys([{'type': 'keyDown', 'value': KEYS[name]['webdriver']}])
-
-    def key_up(self, name):
-        self.keys([{'type': 'keyUp', 'value': KEYS[name]['webdriver']}])
-
-    def press(self, name):
-        self.key_down(name)
-        self.key_up(name)
-
-    def chord(self, names):
-        """The keys pressed in order, held together, and let go."""
-        values = [KEYS[name]['webdriver'] for name in names]
-        self.keys([{'type': 'keyDown', 'value': v} for v in values] +
-                  [{'type': 'keyUp', 'value': v} for v in reversed(values)])
 
     def click(self, selector):
         element = self.element(selector)

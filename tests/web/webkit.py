@@ -30,7 +30,7 @@ import time
 import urllib.error
 import urllib.request
 
-from browser import VIEWPORT, BrowserBase, BrowserError, KEYS, PageBase, find_program
+from browser import VIEWPORT, BrowserBase, BrowserError, PageBase, W3cKeys, find_program
 
 MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser'
 START_LIMIT = 30
@@ -199,7 +199,7 @@ class WebKit(BrowserBase):
         return page
 
 
-class WebKitPage(PageBase):
+class WebKitPage(W3cKeys, PageBase):
     first_run = 1
 
     def __init__(self, browser, window):
@@ -262,22 +262,6 @@ class WebKitPage(PageBase):
     def keys(self, actions):
         self.browser.command('POST', '/actions', {'actions': [
             {'type': 'key', 'id': 'keyboard', 'actions': actions}]})
-
-    def key_down(self, name):
-        self.keys([{'type': 'keyDown', 'value': KEYS[name]['webdriver']}])
-
-    def key_up(self, name):
-        self.keys([{'type': 'keyUp', 'value': KEYS[name]['webdriver']}])
-
-    def press(self, name):
-        self.key_down(name)
-        self.key_up(name)
-
-    def chord(self, names):
-        """The keys pressed in order, held together, and let go."""
-        values = [KEYS[name]['webdriver'] for name in names]
-        self.keys([{'type': 'keyDown', 'value': v} for v in values] +
-                  [{'type': 'keyUp', 'value': v} for v in reversed(values)])
 
     def element(self, selector):
         found = self.browser.command('POST', '/element', {'using': 'css selector', 'value': selector})
