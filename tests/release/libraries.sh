@@ -1,5 +1,6 @@
 # The Debian packages that the Linux program's libraries come from; sourced
-# by the release checks, which define fail and note.
+# by the release checks, which define fail and note (check_lib.sh, or the
+# end-to-end tests' lib.sh).
 
 # package_of PATH: the Debian package that holds a library, whichever of
 # its merged-/usr names dpkg knows it by.

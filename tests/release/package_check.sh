@@ -15,14 +15,8 @@ set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo=$(cd "$here/../.." && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/flagdemo-release.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-note() { echo "-- $*"; }
+source "$here/check_lib.sh"
+check_work release
 source "$here/libraries.sh"
 source "$here/versions.sh"
 source "$here/readmes.sh"

@@ -9,14 +9,8 @@ set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 module=$here/../../cmake/ReleaseVersion.cmake
-work=$(mktemp -d "${TMPDIR:-/tmp}/flagdemo-versions.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-note() { echo "-- $*"; }
+source "$here/check_lib.sh"
+check_work versions
 
 tree=$work/tree
 mkdir "$tree"

@@ -16,14 +16,8 @@ set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo=$(cd "$here/../.." && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/flagdemo-reproducible.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-note() { echo "-- $*"; }
+source "$here/check_lib.sh"
+check_work reproducible
 
 commit=$(git -C "$repo" rev-parse --verify "${1:-HEAD}^{commit}")
 # Two folders whose paths differ in name and in length.
