@@ -13,6 +13,7 @@ import base64
 import json
 import os
 import shutil
+import subprocess
 import tempfile
 import time
 
@@ -88,6 +89,17 @@ def shared(name):
         browser = _shared[name] = launch(name)
         atexit.register(browser.close)
     return browser
+
+
+def end_process(process):
+    """Ends a browser or driver started by a test: asked first, then killed
+    if it has not gone within 10 s."""
+    process.terminate()
+    try:
+        process.wait(10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
 
 
 def find_program(variable, names):

@@ -19,7 +19,7 @@ import time
 
 import websocket
 
-from browser import VIEWPORT, BrowserBase, BrowserError, PageBase, W3cKeys, find_program
+from browser import VIEWPORT, BrowserBase, BrowserError, PageBase, W3cKeys, end_process, find_program
 
 # Where the tests would otherwise wait on Firefox's own pace or on the
 # network it does not have. Full screen is entered at once, and still only
@@ -139,12 +139,7 @@ class Firefox(BrowserBase):
                     pass
                 self.socket.close()
         finally:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+            end_process(self.process)
             shutil.rmtree(self.profile, ignore_errors=True)
 
     def open_page(self, url, setup=None, viewport=VIEWPORT, touch=False):

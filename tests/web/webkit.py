@@ -30,7 +30,7 @@ import time
 import urllib.error
 import urllib.request
 
-from browser import VIEWPORT, BrowserBase, BrowserError, PageBase, W3cKeys, find_program
+from browser import VIEWPORT, BrowserBase, BrowserError, PageBase, W3cKeys, end_process, find_program
 
 MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser'
 START_LIMIT = 30
@@ -176,12 +176,7 @@ class WebKit(BrowserBase):
                 except BrowserError:
                     pass
         finally:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+            end_process(self.process)
             self.log.close()
             if self.settings:
                 self.settings.cleanup()
