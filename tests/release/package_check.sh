@@ -146,7 +146,8 @@ else
   cmp "$unpacked/Data/quall.bmp" "$tree/bin/Data/quall.bmp" || fail "the packed texture differs from the build's"
 fi
 expect_line_ends "$unpacked/README.txt" "$line_ends"
-tr -d '\r' <"$unpacked/README.txt" | grep -qxF "Version $package_version" || fail "README.txt does not name version $package_version"
+tr -d '\r' <"$unpacked/README.txt" | grep -qxF "Version $package_version" \
+  || fail "README.txt does not name version $package_version; it begins:"$'\n'"$(head -6 "$unpacked/README.txt")"
 case $kind in
   native) expect_readme tarball "$unpacked/README.txt" ;;
   *) expect_readme "$kind" "$unpacked/README.txt" ;;
