@@ -89,7 +89,7 @@ if [ "$kind" = installed ]; then
   cmake --install "$tree" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install failed"; }
   for i in "${!others[@]}"; do
     wait "${others[$i]}" || { cat "$work/beside-$((i + 1)).log"; fail "cmake --install beside another failed"; }
-    zcat "$work/beside $((i + 1))/share/man/man6/flagdemo.6.gz" | grep -qF "beside $((i + 1))/share/flagdemo" \
+    grep -qF "beside $((i + 1))/share/flagdemo" <<<"$(zcat "$work/beside $((i + 1))/share/man/man6/flagdemo.6.gz")" \
       || fail "the manual page installed beside another names the other's files"
   done
   icons=(share/icons share/icons/hicolor)
@@ -104,7 +104,7 @@ if [ "$kind" = installed ]; then
     share/applications share/applications/flagdemo.desktop share/metainfo "$metainfo" \
     share/man share/man/man6 share/man/man6/flagdemo.6.gz "${icons[@]}"
   # The manual names the files where this prefix has them.
-  zcat "$prefix/share/man/man6/flagdemo.6.gz" | grep -qF "${prefix//-/\\-}/share/flagdemo" \
+  grep -qF "${prefix//-/\\-}/share/flagdemo" <<<"$(zcat "$prefix/share/man/man6/flagdemo.6.gz")" \
     || fail "the manual page does not name $prefix/share/flagdemo"
   cmp "$prefix/share/flagdemo/Data/quall.bmp" "$tree/bin/Data/quall.bmp" || fail "the installed texture differs from the build's"
   expect_readme_libraries "$prefix/libexec/flagdemo/flagdemo" "$prefix/share/doc/flagdemo/README.txt"
@@ -146,7 +146,9 @@ else
   cmp "$unpacked/Data/quall.bmp" "$tree/bin/Data/quall.bmp" || fail "the packed texture differs from the build's"
 fi
 expect_line_ends "$unpacked/README.txt" "$line_ends"
-tr -d '\r' <"$unpacked/README.txt" | grep -qxF "Version $package_version" \
+# grep -q reads from a string, never from a pipe: it stops at its first
+# match, and under pipefail a writer still writing would fail the check.
+grep -qxF "Version $package_version" <<<"$(tr -d '\r' <"$unpacked/README.txt")" \
   || fail "README.txt does not name version $package_version; it begins:"$'\n'"$(head -6 "$unpacked/README.txt")"
 case $kind in
   native) expect_readme tarball "$unpacked/README.txt" ;;
