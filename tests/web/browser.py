@@ -126,6 +126,12 @@ class BrowserBase:
     def __exit__(self, *exc):
         self.close()
 
+    def engine_crashes(self):
+        """How many times the engine's own page process has crashed in this
+        browser: a fault of the engine on this machine, which a page's
+        script cannot cause. Counted where the engine reports it."""
+        return 0
+
 
 class Browser(BrowserBase):
     """One headless chromium, with its own profile, and one tab open at a time

@@ -178,6 +178,32 @@ def helper(variable):
     return path
 
 
+class HeldResult:
+    """Stands for a test result during one run of a test, and passes on what
+    it was told only when replayed."""
+
+    OUTCOMES = ('addError', 'addFailure', 'addUnexpectedSuccess')
+
+    def __init__(self, result):
+        self.result = result
+        self.calls = []
+        self.failed = False
+
+    def __getattr__(self, name):
+        value = getattr(self.result, name)
+        if not callable(value):
+            return value
+
+        def held(*args, **kwargs):
+            self.failed |= name in self.OUTCOMES or (name == 'addSubTest' and args[2] is not None)
+            self.calls.append((value, args, kwargs))
+        return held
+
+    def replay(self):
+        for call_of, args, kwargs in self.calls:
+            call_of(*args, **kwargs)
+
+
 class PageTestCase(unittest.TestCase):
     """The process's browser, the page served from the web build."""
 
@@ -192,6 +218,27 @@ class PageTestCase(unittest.TestCase):
         cls.addClassCleanup(cls.server.shut_down)
         cls.url = cls.server.url + 'flagdemo.html'
         cls.browser = shared(os.environ.get('FLAGDEMO_BROWSER', 'chromium'))
+
+    def run(self, result=None):
+        """A test that fails while the engine's own page process crashes runs
+        once more, in a browser launched anew, and that run is its outcome:
+        the crash is the engine's, and says nothing of the page."""
+        if result is None:
+            return super().run()
+        crashes = self.browser.engine_crashes()
+        if crashes:
+            # One that crashed before may have lost its session with it.
+            type(self).browser = shared(self.browser.name)
+            crashes = self.browser.engine_crashes()
+        held = HeldResult(result)
+        super().run(held)
+        if held.failed and self.browser.engine_crashes() > crashes:
+            print(f'\n{self.browser.name} crashed in {self.id()}; it runs again in a new browser',
+                  file=sys.stderr)
+            type(self).browser = shared(self.browser.name)
+            return super().run(result)
+        held.replay()
+        return result
 
     @property
     def chromium(self):

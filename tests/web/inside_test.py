@@ -218,6 +218,19 @@ class InsideTest(PageTestCase):
         self.assertEqual(self.outline_at(page, middles(quads[key]) + middles(quads[away])),
                          [True] * 4 + [False] * 4)
 
+    def settled_screenshot(self, page, within=5):
+        """The viewport once the frame drawn last is on it: on a loaded machine
+        the compositor may still be presenting that frame as the pause begins."""
+        shot = page.screenshot()
+        deadline = time.monotonic() + within
+        while time.monotonic() < deadline:
+            time.sleep(0.2)
+            again = page.screenshot()
+            if again == shot:
+                return shot
+            shot = again
+        self.fail(f'the picture kept changing for {within} s after the pause')
+
     def picked(self, page):
         return page.evaluate("[window.flagdemoInside.pickedQuad, "
                              "document.querySelector('#inside-quad h3')?.textContent || '']")
@@ -225,7 +238,7 @@ class InsideTest(PageTestCase):
     def test_pause_holds_the_picture_a_step_is_the_next_frame_and_the_list_is_the_native_calls(self):
         page = self.open_watched({3: 'look-inside', 6: 'inside-pause'})
         paused = page.wait_for(PAUSED, RUN_LIMIT)
-        first = page.screenshot()
+        first = self.settled_screenshot(page)
         time.sleep(1)
         self.assertEqual(page.screenshot(), first, 'the picture changed while paused')
         self.assertEqual(page.evaluate('window.flagdemoTest.seen'), paused,

@@ -150,6 +150,15 @@ class WebKit(BrowserBase):
         self.log.seek(0, os.SEEK_END)
         return ''.join(f'\n  {line}' for line in tail)
 
+    def engine_crashes(self):
+        # MiniBrowser's own line when its web process dies; on a loaded
+        # machine WebKitGTK's compositor thread now and then segfaults in
+        # Mesa's llvmpipe (swrast_dri.so), whatever the page.
+        self.log.seek(0)
+        count = self.log.read().count('WebProcess CRASHED')
+        self.log.seek(0, os.SEEK_END)
+        return count
+
     def command(self, method, path, body=None, timeout=COMMAND_LIMIT):
         return self.request(method, self.session + path, body, timeout)
 
