@@ -130,12 +130,14 @@ var FlagdemoPage = {
       dialog.addEventListener('close', function() {
         dialog.remove();
         self.dialog = null;
+        self.run.messageBox(false);
         resolve();
       });
       self.dialog = dialog;
       document.body.appendChild(dialog);
       dialog.showModal();
       ok.focus();
+      self.run.messageBox(true);
     });
   },
 

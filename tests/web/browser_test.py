@@ -353,9 +353,10 @@ class PageTest(PageTestCase):
             return {{ caption: dialog.querySelector('h1').textContent,
                       text: dialog.querySelector('p').textContent, status: {STATUS} }};
         }})()""")
-        # Modal: the run waits inside MessageBoxA, the program's own text.
+        # Modal: the run waits inside MessageBoxA, the program's own text,
+        # and the status line tells what the box wants, not what the flag does.
         self.assertEqual(box, {'caption': 'Error', 'text': "Can't Create A GL Rendering Context.",
-                               'status': 'Click the flag for full screen; Escape ends the demo.'})
+                               'status': 'The demo shows a message: OK closes it.'})
         page.click('dialog[open] button')
         # The creation failed, so the quit message was waiting: no frame, code 1.
         self.assertEqual(self.wait_for_end(page),
