@@ -67,11 +67,11 @@ READ_FRAME = r"""(gl) => {
 }"""
 
 
-def launch(name):
+def launch(name, **options):
     """A new browser of that name, one of ENGINES."""
     if name not in ENGINES:
         raise BrowserError(f'no browser named {name!r}: {", ".join(ENGINES)}')
-    return ENGINES[name]()
+    return ENGINES[name](**options)
 
 
 _shared = {}
@@ -369,19 +369,20 @@ def call(function, *arguments):
     return f'({function})({", ".join(json.dumps(a) for a in arguments)});'
 
 
-def firefox():
+def firefox(**options):
     import firefox
-    return firefox.Firefox()
+    return firefox.Firefox(**options)
 
 
-def webkit():
+def webkit(**options):
     import webkit
-    return webkit.WebKit()
+    return webkit.WebKit(**options)
 
 
 # Each engine the pages are tested in, by the name FLAGDEMO_BROWSER gives it,
 # and how to start it. Tests may collect Chromium's garbage (gc()) before
-# they weigh it.
+# they weigh it. Firefox and WebKit take reduced_motion=True: the visitor's
+# setting, made in the browser's own settings (Chromium emulates it per page).
 ENGINES = {
     'chromium': lambda: Browser(['--js-flags=--expose-gc']),
     'firefox': firefox,

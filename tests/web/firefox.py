@@ -41,13 +41,18 @@ class Firefox(BrowserBase):
 
     name = 'firefox'
 
-    def __init__(self):
+    def __init__(self, reduced_motion=False):
         if not os.environ.get('DISPLAY'):
             raise BrowserError('Firefox draws WebGL only on an X display: run it under '
                                'scripts/with-display')
         self.profile = tempfile.mkdtemp(prefix='flagdemo-firefox-')
+        preferences = dict(PREFERENCES)
+        if reduced_motion:
+            # The visitor's own setting as Firefox reads it, for the media
+            # query and matchMedia alike.
+            preferences['ui.prefersReducedMotion'] = 1
         with open(os.path.join(self.profile, 'user.js'), 'w') as out:
-            for name, value in PREFERENCES.items():
+            for name, value in preferences.items():
                 out.write(f'user_pref({json.dumps(name)}, {json.dumps(value)});\n')
         program = find_program('FLAGDEMO_FIREFOX', ['firefox-esr', 'firefox'])
         self.process = subprocess.Popen(

@@ -15,7 +15,7 @@ import unittest
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import call  # noqa: E402
+from browser import call, launch  # noqa: E402
 from browser_test import (CANVAS_VISIBILITY, RUN_LIMIT, RUN_NUMBER, SAY_LIMIT, STATE, STATUS,  # noqa: E402
                           TITLE, WITHOUT_WEBGL2, PageTestCase)
 
@@ -69,17 +69,6 @@ MARKUP = r"""(() => {
     canvas: [canvas.getAttribute('role'), canvas.getAttribute('aria-label')],
   };
 })()"""
-
-# matchMedia answering as a browser whose visitor asks for reduced motion,
-# for a browser whose driver cannot emulate the preference.
-REDUCED_MOTION = r"""
-const matchMedia = window.matchMedia;
-window.matchMedia = function(query) {
-  if (!/prefers-reduced-motion:\s*reduce/.test(query)) return matchMedia.call(window, query);
-  const list = matchMedia.call(window, 'all');
-  return Object.defineProperty(list, 'matches', { value: true });
-};
-"""
 
 # A file dragged over the page, made in the page.
 DRAG = r"""((type) => {
@@ -254,19 +243,20 @@ class VisitorTest(PageTestCase):
             page.cdp('Emulation.setEmulatedMedia', {'features': [
                 {'name': 'prefers-reduced-motion', 'value': 'reduce'}]})
             page.evaluate('(location.reload(), true)')
-        elif self.browser.name == 'firefox':
-            page = self.open(REDUCED_MOTION + hooks)
         else:
-            # A browser of its own, with the desktop's animations off; the
-            # page waits, so the hooks go in before the visitor's Start.
-            import webkit
-            browser = webkit.WebKit(reduced_motion=True)
+            # A browser of its own, set for reduced motion.
+            browser = launch(self.browser.name, reduced_motion=True)
             self.addCleanup(browser.close)
-            page = browser.open_page(self.url)
+            if self.browser.name == 'firefox':
+                page = browser.open_page(self.url, hooks)
+            else:
+                # No script runs before the page's own, and the page waits:
+                # the hooks go in before the visitor's Start.
+                page = browser.open_page(self.url)
+                page.wait_for(f"{STATE} === 'ready'", RUN_LIMIT)
+                browser.execute(hooks)
             self.addCleanup(page.close)
             self.addCleanup(lambda: self.assertEqual(page.uncaught(), [], 'uncaught on the console'))
-            page.wait_for(f"{STATE} === 'ready'", RUN_LIMIT)
-            browser.execute(hooks)
         status = page.wait_for(f"{STATE} === 'ready' && {STATUS}", RUN_LIMIT)
         self.assertEqual(status, 'This page shows a flag that waves and spins without a pause. '
                                  'Your device asks for reduced motion, so it waits until you start '
