@@ -22,7 +22,8 @@ tree=$1
 version=$2
 [ -f "$tree/CPackConfig.cmake" ] || fail "$tree is not configured"
 
-cpack --config "$tree/CPackConfig.cmake" -G DEB -B "$work/packages" >"$work/cpack.log" \
+# Packed under the narrowest umask: the modes below must not depend on it.
+(umask 077 && cpack --config "$tree/CPackConfig.cmake" -G DEB -B "$work/packages" >"$work/cpack.log") \
   || { cat "$work/cpack.log"; fail "cpack failed"; }
 packages=$(cd "$work/packages" && find . -maxdepth 1 -type f | sed 's|^\./||')
 [ "$(wc -l <<<"$packages")" -eq 1 ] || fail "cpack wrote more than one package: $packages"
@@ -112,6 +113,10 @@ wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
 [ "$found" = "$wanted" ] || fail "$(printf 'the files differ from those expected:\n%s' \
   "$(diff <(echo "$wanted") <(echo "$found") || true)")"
 note "holds exactly the ${#expected[@]} files and folders expected, root's, with Debian's modes"
+# The ar archive's own members, as dpkg-deb writes them.
+members=$(ar tv "$deb" | awk '{ print $1, $2, $NF }')
+[ "$members" = "$(printf 'rw-r--r-- 0/0 %s\n' debian-binary control.tar.gz data.tar.xz)" ] \
+  || fail "the .deb's members are not root's with mode 644: $members"
 
 # --- Debian's checkers.
 lintian --fail-on error,warning --no-override --pedantic --display-info "$deb" >"$work/lintian.log" 2>&1 \

@@ -118,11 +118,12 @@ system=$4
 case $kind in
   windows) generator=ZIP extension=zip program_name=flagdemo.exe line_ends=crlf ;;
   native) generator=TGZ extension=tar.gz program_name=flagdemo line_ends=lf ;;
-  web) generator=ZIP extension=zip line_ends=lf ;;
+  web) generator=ZIP extension=zip program_name= line_ends=lf ;;
   *) fail "unknown kind $kind" ;;
 esac
 
-cpack --config "$tree/CPackConfig.cmake" -G "$generator" -B "$work/packages" >"$work/cpack.log" \
+# Packed under the narrowest umask, whose modes must not show in the archive.
+(umask 077 && cpack --config "$tree/CPackConfig.cmake" -G "$generator" -B "$work/packages" >"$work/cpack.log") \
   || { cat "$work/cpack.log"; fail "cpack failed"; }
 packages=$(cd "$work/packages" && find . -maxdepth 1 -type f | sed 's|^\./||')
 [ "$(wc -l <<<"$packages")" -eq 1 ] || fail "cpack wrote more than one package: $packages"
@@ -134,6 +135,19 @@ expect_package_version "$package_version" "$version"
   || fail "the package is named $packages, expected flagdemo-$package_version-$system.$extension"
 folder=flagdemo-$package_version
 note "package $packages"
+
+# Folders 755, the program 755, every other file 644.
+modes=$(cmake -E tar tvf "$work/packages/$packages" | awk '{ print $1, $NF }' | sed 's|/$||' | LC_ALL=C sort)
+expected_modes=$(cmake -E tar tf "$work/packages/$packages" | sed 's|/$||' | while read -r entry; do
+  case $entry in
+    "$folder" | "$folder/Data") echo "drwxr-xr-x $entry" ;;
+    "$folder/$program_name") echo "-rwxr-xr-x $entry" ;;
+    *) echo "-rw-r--r-- $entry" ;;
+  esac
+done | LC_ALL=C sort)
+[ "$modes" = "$expected_modes" ] || fail "$(printf 'the modes differ from those expected:\n%s' \
+  "$(diff <(echo "$expected_modes") <(echo "$modes") || true)")"
+note "modes: folders 755, the program 755, the rest 644, packed under umask 077"
 
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && cmake -E tar xf "$work/packages/$packages")
