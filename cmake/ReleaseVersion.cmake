@@ -5,15 +5,18 @@
 #       a clean checkout of the release tag v<VERSION>, and a snapshot name
 #       for anything else. One string serves the archives and the Debian
 #       package, so it is written to sort as dpkg sorts:
-#         1.0.0~git20270101.223015.abc1234def56  a commit before the release
-#                                                1.0.0 (no tag v1.0.0
-#                                                behind it)
-#         1.0.0+git20270101.223015.abc1234def56  a commit after the tag
-#                                                v1.0.0, before the version
-#                                                is raised
+#         1.0.0~git20270101.223015.abc1234def  a commit before the release
+#                                              1.0.0 (no tag v1.0.0 behind
+#                                              it)
+#         1.0.0+git20270101.223015.abc1234def  a commit after the tag
+#                                              v1.0.0, before the version
+#                                              is raised
 #       the commit's date and time (UTC) keeping snapshots in order, the
-#       first 12 digits of its hash, and .dirty added when the tree has
+#       first 10 digits of its hash, and .dirty added when the tree has
 #       uncommitted changes; 1.0.0~nogit for a tree without its history.
+#       (10 digits tell commits apart beside the time to the second, and
+#       keep even a .dirty Debian package's file name within the 80
+#       characters that lintian allows.)
 #       The name comes from the commit and the tags alone, so every clone
 #       names a commit the same: not git's abbreviation of the hash, which
 #       grows with the repository and follows core.abbrev, and not what a
@@ -58,7 +61,7 @@ function(flagdemo_release_version source_dir version)
   endif()
   if(GIT_FOUND AND head_result EQUAL 0 AND head MATCHES "^([0-9]+)\n([0-9a-f]+)$")
     set(epoch ${CMAKE_MATCH_1})
-    string(SUBSTRING ${CMAKE_MATCH_2} 0 12 hash)
+    string(SUBSTRING ${CMAKE_MATCH_2} 0 10 hash)
     # Untracked files count too, whatever status.showUntrackedFiles says: a
     # file that the build picks up by its folder changes the program as much
     # as an edited one.

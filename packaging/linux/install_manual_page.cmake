@@ -2,6 +2,11 @@
 # installed to and installs it, compressed, under its man6 folder. The
 # variables come from the install rule in CMakeLists.txt beside this file.
 
+# The footer's version: the release, or the snapshot's kind (1.0.0+git,
+# 1.1.0~git) without its date, which the footer shows beside it, and its
+# hash, which would run into that date at 80 columns.
+string(REGEX REPLACE "^([^~+]+[~+]git)[0-9].*$" "\\1" FLAGDEMO_MANUAL_VERSION "${FLAGDEMO_PACKAGE_VERSION}")
+
 # Paths go into macro arguments in double quotes, where a backslash starts
 # an escape, a double quote ends the argument, and a plain - may print as a
 # hyphen that a reader cannot paste into a shell.

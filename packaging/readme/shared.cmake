@@ -7,6 +7,9 @@
 # The programs, not the page: Windows' and the Linux ones.
 set(README_PROGRAM_KEYS [[    Alt+F4               ends it too, as does closing the window]])
 set(README_PROGRAM_NORMAL_END "Alt+F4, the window closed")
+# Windows' and the page's: the box is all there is.
+set(README_BOX_NO_WINDOW [[the window could not be registered or created (after a message box
+        captioned "Error")]])
 set(README_PROGRAM_PICTURE_SIZE [[Give it sides that are powers of two (64, 128, 256, 512, ...): an OpenGL
 that keeps to version 1.1, as Windows' own software OpenGL does, shows
 another size as a plain white flag. A file that cannot be read ends the
@@ -36,9 +39,19 @@ set(README_NORMAL_END "@README_PROGRAM_NORMAL_END@")
 set(README_EXIT_INTRO [[The shell has the code in $? once the demo has ended.]])
 set(README_NO_PICTURE [[Data/quall.bmp is missing or cannot be loaded; no window appears,
         and the reason is printed on the terminal]])
+# Without an X display there is no box to show: the message goes to the
+# terminal, as "Error: <text>".
+set(README_NO_WINDOW [[the window could not be registered or created: a message box
+        captioned "Error" says which, and the demo ends once it is closed;
+        without an X display, where no box can open, it prints
+        "Error: Window Creation Error." on the terminal instead]])
 set(README_EXIT_CODES [[
     2   the connection to the X display was lost (the X server ended, or
         xkill); the demo ends at once and says so on the terminal
+
+After xkill the display stays at 640 x 480, since the demo had no chance
+to put it back. "xrandr --auto" in a terminal (Debian's package
+x11-xserver-utils) gives every screen its own mode again.
 ]])
 set(README_PICTURE "@README_INSTALLED_PICTURE@")
 set(README_PICTURE_SIZE "@README_PROGRAM_PICTURE_SIZE@")

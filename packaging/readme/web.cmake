@@ -33,6 +33,7 @@ set(README_NORMAL_END "the Esc button")
 set(README_EXIT_INTRO [[The line under the picture shows the code each run ended with:]])
 set(README_NO_PICTURE [[the picture cannot be read: the run ends without drawing, and the
         line under the picture tells why]])
+set(README_NO_WINDOW "@README_BOX_NO_WINDOW@")
 set(README_EXIT_CODES "")
 set(README_PICTURE [[Under the picture, "Use your own picture", or a bitmap (.bmp) dropped
 anywhere on the page, starts the demo again wearing that file, and every

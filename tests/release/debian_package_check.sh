@@ -161,9 +161,24 @@ note "icons: the flag at ${icon_sizes[*]} px"
 page=$root/usr/share/man/man6/flagdemo.6.gz
 manual=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>"$work/man.log")
 [ ! -s "$work/man.log" ] || { cat "$work/man.log"; fail "man warns about flagdemo.6"; }
-for text in NAME SYNOPSIS KEYS "EXIT STATUS" FILES Escape Data/quall.bmp /usr/share/flagdemo /usr/libexec/flagdemo/flagdemo; do
-  grep -qF "$text" <<<"$manual" || fail "the manual page does not say $text"
+# One line a sentence, its spaces single, so that a sentence may wrap anywhere.
+manual_text=$(tr '\n' ' ' <<<"$manual" | tr -s ' ')
+for text in NAME SYNOPSIS KEYS "EXIT STATUS" FILES Escape Data/quall.bmp /usr/share/flagdemo /usr/libexec/flagdemo/flagdemo \
+  "Without an X display, where no box can open, it prints “Error: Window Creation Error.” on standard error" \
+  "After xkill the display stays at 640×480: xrandr --auto gives every screen its own mode again." \
+  "README.txt More about the demo: how to start it, its keys and exit codes, and a picture of your own."; do
+  grep -qF -- "$text" <<<"$manual_text" || fail "the manual page does not say $text"
 done
+! grep -qF "other systems" <<<"$manual_text" || fail "the manual page sends the reader to other systems, which README.txt does not cover"
+# The footer at 80 columns: the version, the date and the page's name, each
+# whole, none running into the next.
+footer=$(grep . <<<"$manual" | tail -n 1)
+date=$(cpack_setting CPACK_FLAGDEMO_SOURCE_DATE_EPOCH)
+date=$(date -u -d "@$date" +%F)
+footer_version=$package_version
+[[ $package_version =~ ^([^~+]+[~+]git)[0-9] ]] && footer_version=${BASH_REMATCH[1]}
+[ "$(tr -s ' ' <<<"$footer")" = "flagdemo $footer_version $date FLAGDEMO(6)" ] \
+  || fail "the manual page's footer at 80 columns is \"$footer\", expected flagdemo $footer_version, $date and FLAGDEMO(6) apart"
 note "flagdemo(6): $(head -n 1 <<<"$manual" | tr -s ' ')"
 
 # One classification, as Debian policy and freedesktop.org's desktop menu

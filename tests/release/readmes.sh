@@ -14,37 +14,49 @@ expect_readme() {
   must=("Escape ends the demo" "Exit codes" "1 a normal end (Escape," "0 the window could not be registered"
     "the reverse of the usual rule" "Your own picture" "bits a pixel, run-length encoded" "Licence"
     "$(sed -n 's/^\(Permission is hereby granted[^,]*\),.*/\1/p' "$repo/LICENSE")")
+  # What every Linux package's README says and no other's: exit code 0
+  # without a display, where no box can open, and the display that xkill
+  # leaves at 640 x 480.
+  local linux=('captioned "Error" says which' 'without an X display, where no box can open, it prints "Error: Window Creation Error." on the terminal'
+    "After xkill the display stays at 640 x 480" '"xrandr --auto" in a terminal' "x11-xserver-utils")
+  local not_linux=("Window Creation Error" "xkill" "xrandr")
   case $kind in
     windows)
       must+=('"Extract All"' "Started from inside the zip" "only flagdemo.exe to a temporary folder"
         "ends at once, with no window and no message" "started from another folder" "SmartScreen"
         'click "More info", then "Run anyway"' "Replace Data\\quall.bmp" "start /wait flagdemo.exe"
-        "Alt+F4 ends it too")
+        "Alt+F4 ends it too" "runs on Windows 7, 8, 8.1, 10 and 11" "32-bit and 64-bit Windows alike"
+        "To remove the demo, delete the folder flagdemo-" "it keeps nothing anywhere else"
+        'or created (after a message box captioned "Error")')
       never=("apt " "sudo" "./flagdemo" "web server" "http.server" "flagdemo.html" "Data/quall.bmp" "/usr/" "man 6"
-        "X display") ;;
+        "X display" "${not_linux[@]}") ;;
     tarball)
       must+=("sudo apt install libsdl2-2.0-0" "./flagdemo" "glibc 2.34" "started from another folder it ends at once"
-        "Replace Data/quall.bmp" "Alt+F4 ends it too" "2 the connection to the X display was lost")
+        "Replace Data/quall.bmp" "Alt+F4 ends it too" "2 the connection to the X display was lost" "${linux[@]}"
+        "To remove the demo, delete this folder: it keeps nothing anywhere else")
       never=("flagdemo.exe" "double-click" "Extract All" "SmartScreen" "web server" "flagdemo.html" "apt purge"
-        "/usr/libexec" "Data\\quall.bmp" "man 6") ;;
+        "/usr/libexec" "Data\\quall.bmp" "man 6" 'or created (after a message box') ;;
     web)
       must+=("flagdemo.html the page" "flagdemo.wasm" "flagdemo.data the flag's picture" "flagdemo.png the page's icon" "any static web server"
         "must come over HTTP" "python3 -m http.server" '"Use your own picture"' "Run again")
       never=("flagdemo.exe" "Data/quall.bmp" "Data\\quall.bmp" "Replace " "apt " "sudo" "./flagdemo" "double-click"
-        "Alt+F4" "man 6" "Extract All" "SmartScreen" "terminal" "X display") ;;
+        "Alt+F4" "man 6" "Extract All" "SmartScreen" "terminal" "X display" "${not_linux[@]}") ;;
     debian)
-      must+=("desktop's menu (among the games)" "type flagdemo in a terminal, in any folder"
+      # /usr/games is on the PATH of ordinary users alone.
+      must+=("desktop's menu (among the games)" "type flagdemo in a terminal, in any folder, as an ordinary user"
+        "the command is /usr/games/flagdemo" "not on root's, nor on the one sudo gives"
+        "As root, or under sudo, type /usr/games/flagdemo in full"
         "/usr/libexec/flagdemo/flagdemo, in /usr/share/flagdemo" "man 6 flagdemo" "sudo apt purge flagdemo"
         "start the program itself from the folder that holds Data" "Alt+F4 ends it too"
-        "2 the connection to the X display was lost")
+        "2 the connection to the X display was lost" "${linux[@]}")
       never=("flagdemo.exe" "double-click" "Extract All" "./flagdemo" "sudo apt install" "web server" "flagdemo.html"
-        "Replace Data" "cmake" "@") ;;
+        "Replace Data" "cmake" "@" "in any folder. It needs" 'or created (after a message box') ;;
     installed)
       must+=("installed under $prefix." "The command is $prefix/games/flagdemo"
         "$prefix/libexec/flagdemo/flagdemo, in $prefix/share/flagdemo" "sudo apt install libsdl2-2.0-0"
-        "man 6 flagdemo" "Alt+F4 ends it too" "2 the connection to the X display was lost")
+        "man 6 flagdemo" "Alt+F4 ends it too" "2 the connection to the X display was lost" "${linux[@]}")
       never=("flagdemo.exe" "double-click" "Extract All" "apt purge" "web server" "flagdemo.html" "Replace Data"
-        "@FLAGDEMO") ;;
+        "@FLAGDEMO" 'or created (after a message box') ;;
     *) fail "expect_readme: no package $kind" ;;
   esac
   local phrase

@@ -30,8 +30,8 @@ commit() {
 name() {
   (unset SOURCE_DATE_EPOCH; cmake -DSOURCE_DIR="${2:-$tree}" -DVERSION="$1" -P "$module" 2>&1) | sed -n 's/^package //p'
 }
-# hash: the first 12 digits of HEAD's hash, as every name carries it.
-hash() { git_ rev-parse HEAD | cut -c 1-12; }
+# hash: the first 10 digits of HEAD's hash, as every name carries it.
+hash() { git_ rev-parse HEAD | cut -c 1-10; }
 # expect VERSION NAME WHY
 expect() {
   local got

@@ -48,11 +48,11 @@ second=$work/the-second/checkout
 mkdir -p "$(dirname "$second")"
 (umask 022 && git clone --quiet "file://$origin" "$first")
 (umask 077 && git clone --quiet --depth 1 "file://$origin" "$second")
-git -C "$second" config core.abbrev 10
+git -C "$second" config core.abbrev 12
 [ "$(git -C "$second" rev-parse --is-shallow-repository)" = true ] || fail "the clone of depth 1 is not shallow"
 ! git -C "$second" rev-parse --verify --quiet "refs/tags/v$version" >/dev/null || fail "the clone of depth 1 holds v$version"
 [ "$(stat -c %a "$second/scripts")" = 700 ] || fail "the clone under umask 077 has folders of mode $(stat -c %a "$second/scripts")"
-note "clones of $(git -C "$repo" rev-parse --short=12 "$commit"): the whole history with v$version behind it; depth 1, no tag, core.abbrev 10, cloned under umask 077"
+note "clones of $(git -C "$repo" rev-parse --short=10 "$commit"): the whole history with v$version behind it; depth 1, no tag, core.abbrev 12, cloned under umask 077"
 
 # A locale of the check's own that is not C, so that it works on a machine
 # that has generated no other; made to be seen to take effect, as a
@@ -93,9 +93,9 @@ names() { (cd "$1" && find . -maxdepth 1 -type f -name 'flagdemo[-_]*' | sed 's|
 [ "$(names "$first/dist")" = "$(names "$second/dist")" ] \
   || fail "the builds wrote different packages: $(diff <(names "$first/dist") <(names "$second/dist") || true)"
 [ "$(names "$first/dist" | wc -l)" -eq 4 ] || fail "make-dist wrote $(names "$first/dist" | wc -l) packages, expected 4: $(names "$first/dist")"
-# A commit past the release tag: the snapshot after it, named by 12 digits
+# A commit past the release tag: the snapshot after it, named by 10 digits
 # of its hash.
-hash=$(git -C "$repo" rev-parse "$commit" | cut -c 1-12)
+hash=$(git -C "$repo" rev-parse "$commit" | cut -c 1-10)
 while read -r name; do
   [[ $name =~ ^flagdemo[-_]${version//./\\.}\+git[0-9]{8}\.[0-9]{6}\.$hash[-_] ]] \
     || fail "$name is not named as the snapshot after v$version: $version+git<date>.<time>.$hash"

@@ -10,10 +10,10 @@ cpack_setting() {
 
 # expect_package_version NAME VERSION: NAME is VERSION itself (a release) or
 # a snapshot of it: VERSION~git<date>.<time>.<commit> before the release
-# tag (the first 12 digits of its hash), + in place of ~ after it, .dirty
+# tag (the first 10 digits of its hash), + in place of ~ after it, .dirty
 # for uncommitted changes.
 expect_package_version() {
   local escaped=${2//./\\.}
-  [[ $1 =~ ^$escaped([~+]git[0-9]{8}\.[0-9]{6}\.[0-9a-f]{12}(\.dirty)?)?$ || $1 == "$2~nogit" ]] \
+  [[ $1 =~ ^$escaped([~+]git[0-9]{8}\.[0-9]{6}\.[0-9a-f]{10}(\.dirty)?)?$ || $1 == "$2~nogit" ]] \
     || fail "the version $1 is neither the release $2 nor a snapshot $2~git<date>.<time>.<commit>[.dirty]"
 }
