@@ -33,11 +33,12 @@ version=$(git -C "$repo" show "$commit:CMakeLists.txt" | sed -n 's/^project(flag
 [ -n "$version" ] || fail "the CMakeLists.txt of $commit names no project version"
 git -C "$repo" rev-parse --verify --quiet "$commit^" >/dev/null || fail "$commit has no parent to put the release tag on"
 
-# The origin: the history, COMMIT its default branch, v<version> on COMMIT's
-# parent whatever the repository's own tags say.
+# The origin: COMMIT's history, COMMIT its default branch, v<version> on
+# COMMIT's parent whatever the repository's own tags say. Pushed, so that a
+# commit on no branch can be checked too.
 origin=$work/origin.git
-git clone --quiet --bare --no-local "$repo" "$origin"
-git -C "$origin" update-ref refs/heads/release-check "$commit"
+git init --quiet --bare "$origin"
+git -C "$repo" push --quiet "$origin" "$commit:refs/heads/release-check"
 git -C "$origin" symbolic-ref HEAD refs/heads/release-check
 git -C "$origin" -c user.name=flagdemo -c user.email=flagdemo@example.invalid -c tag.gpgSign=false \
   tag --force --annotate --message "flagdemo $version" "v$version" "$commit^" >/dev/null
