@@ -112,6 +112,15 @@ unpack() {
   esac
 }
 
+# listing PACKAGE: its entries with their modes, owners, sizes and times,
+# the .deb's own members too.
+listing() {
+  case $1 in
+    *.deb) ar tv "$1" && dpkg-deb -c "$1" ;;
+    *) cmake -E tar tvf "$1" ;;
+  esac
+}
+
 # compare NAME DIR1 DIR2: counts a difference in $different.
 different=0
 compare() {
@@ -125,6 +134,7 @@ compare() {
   rm -rf "$work/unpacked"
   unpack "$one/$name" "$work/unpacked/1/$name"
   unpack "$two/$name" "$work/unpacked/2/$name"
+  diff <(listing "$one/$name") <(listing "$two/$name") | head -n 40 >&2 || true
   diff -rq "$work/unpacked/1/$name" "$work/unpacked/2/$name" >&2 || true
   if command -v diffoscope >/dev/null; then
     diffoscope --text - "$one/$name" "$two/$name" 2>&1 | head -n 200 >&2 || true
