@@ -11,7 +11,8 @@ The demo reads its picture, Data/quall.bmp, from the folder it is started
 in: started from another folder it ends at once, with exit code 1, and
 says on the terminal that it found no picture.
 
-To remove the demo, delete this folder: it keeps nothing anywhere else.
-The libraries that apt installed stay, as other programs use them too.]])
+To remove the demo, delete this folder: the demo writes no file and no
+setting of its own anywhere else. The libraries that apt installed stay,
+as other programs use them too.]])
 set(README_PICTURE [[Replace Data/quall.bmp with a Windows bitmap (.bmp) of your own, keeping
 the name quall.bmp.]])

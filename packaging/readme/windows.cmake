@@ -21,7 +21,8 @@ which warns of programs downloaded from the internet that it does not
 know). To start it, click "More info", then "Run anyway".
 
 To remove the demo, delete the folder flagdemo-@FLAGDEMO_PACKAGE_VERSION@ (and the
-zip file): it keeps nothing anywhere else, no setting and no file.]])
+zip file): the demo writes no file and no setting of its own anywhere
+else.]])
 set(README_EXIT_INTRO [[In a command prompt, "start /wait flagdemo.exe" waits for the demo to end,
 and "echo %ERRORLEVEL%" then shows its code.]])
 set(README_NO_WINDOW "@README_BOX_NO_WINDOW@")

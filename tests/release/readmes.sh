@@ -26,14 +26,14 @@ expect_readme() {
         "ends at once, with no window and no message" "started from another folder" "SmartScreen"
         'click "More info", then "Run anyway"' "Replace Data\\quall.bmp" "start /wait flagdemo.exe"
         "Alt+F4 ends it too" "runs on Windows 7, 8, 8.1, 10 and 11" "32-bit and 64-bit Windows alike"
-        "To remove the demo, delete the folder flagdemo-" "it keeps nothing anywhere else"
+        "To remove the demo, delete the folder flagdemo-" "the demo writes no file and no setting of its own anywhere else"
         'or created (after a message box captioned "Error")')
       never=("apt " "sudo" "./flagdemo" "web server" "http.server" "flagdemo.html" "Data/quall.bmp" "/usr/" "man 6"
         "X display" "${not_linux[@]}") ;;
     tarball)
       must+=("sudo apt install libsdl2-2.0-0" "./flagdemo" "glibc 2.34" "started from another folder it ends at once"
         "Replace Data/quall.bmp" "Alt+F4 ends it too" "2 the connection to the X display was lost" "${linux[@]}"
-        "To remove the demo, delete this folder: it keeps nothing anywhere else")
+        "To remove the demo, delete this folder: the demo writes no file and no setting of its own anywhere else")
       never=("flagdemo.exe" "double-click" "Extract All" "SmartScreen" "web server" "flagdemo.html" "apt purge"
         "/usr/libexec" "Data\\quall.bmp" "man 6" 'or created (after a message box') ;;
     web)
