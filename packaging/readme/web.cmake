@@ -23,7 +23,10 @@ as large as the screen lets it be up to 640 x 480. A click on it, or a key,
 takes it full screen, as the demo asks. Under it (beside it on a phone held
 sideways), a line says what you can do and how each run ended, and "Run
 again" starts the demo afresh. A browser set to reduce motion waits for its
-"Start the demo" button.]])
+"Start the demo" button.
+
+To remove the demo, delete its folder from the server: the page stores
+nothing of its own in the browsers that open it.]])
 set(README_KEYS [[
 In full screen, Firefox and Safari take the first Escape to leave full
 screen, and the second ends the demo; Chrome and Edge end it at once. The

@@ -38,7 +38,8 @@ expect_readme() {
         "/usr/libexec" "Data\\quall.bmp" "man 6" 'or created (after a message box') ;;
     web)
       must+=("flagdemo.html the page" "flagdemo.wasm" "flagdemo.data the flag's picture" "flagdemo.png the page's icon" "any static web server"
-        "must come over HTTP" "python3 -m http.server --bind 127.0.0.1 8000" '"Use your own picture"' "Run again")
+        "must come over HTTP" "python3 -m http.server --bind 127.0.0.1 8000"
+        "To remove the demo, delete its folder from the server" '"Use your own picture"' "Run again")
       never=("flagdemo.exe" "Data/quall.bmp" "Data\\quall.bmp" "Replace " "apt " "sudo" "./flagdemo" "double-click"
         "Alt+F4" "man 6" "Extract All" "SmartScreen" "terminal" "X display" "${not_linux[@]}") ;;
     debian)
