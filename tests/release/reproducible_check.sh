@@ -18,9 +18,10 @@
 # under, the time zone, the locale and the number of jobs, and the second
 # build starts a minute after the first ends.
 #
-# On a difference it names the packages and the files inside them that
-# differ (diffoscope's report too, where it is installed). A few minutes:
-# make release-check runs it.
+# On a difference it names the packages, the entries of their listings and
+# the files inside them that differ (diffoscope's report too, where it is
+# installed). About a minute and a half on 15 cores, a minute of it the
+# wait: make release-check runs it.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
