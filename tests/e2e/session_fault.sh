@@ -229,7 +229,9 @@ case $row in
     kill -TERM "$program_pid" ;;
   restore_blocks)
     # Nothing the program asks of the server is answered: its restore
-    # through SDL waits for ever, and only the grace timer ends it.
+    # through SDL waits for ever, and only the grace timer ends it. The
+    # server goes on however the row ends, or nothing could end it.
+    trap 'kill -CONT "$WITH_DISPLAY_XVFB_PID" 2>/dev/null || true; cleanup' EXIT
     kill -STOP "$WITH_DISPLAY_XVFB_PID"
     kill -TERM "$program_pid" ;;
   focus_lost)

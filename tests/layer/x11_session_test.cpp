@@ -8,6 +8,7 @@
 #include "platform/sdl/sdl_host.h"
 #include "tests/support/sdl_test_layer.h"
 // After GoogleTest's headers, which Xlib's macros (None, Bool) would break.
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 namespace layertest {
@@ -59,6 +60,53 @@ TEST_F(X11SessionTest, AWindowDestroyedByAnotherClientIsClosedOnce) {
     ShowWindow(window, SW_SHOW);
     for (const MSG& msg : TakeAll()) EXPECT_NE(msg.message, static_cast<UINT>(WM_CLOSE));
   }
+}
+
+void DestroyFromAnotherClient(HWND window) {
+  const unsigned long x11Window = sdlhost::X11WindowOf(sdltest::SdlWindowOf(window));
+  ASSERT_NE(x11Window, 0u) << "not SDL's X11 driver";
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  XDestroyWindow(other, x11Window);
+  XSync(other, False);
+  XCloseDisplay(other);
+}
+
+// The errors that a lost window draws are expected only while SDL still
+// holds that window. Once the program has destroyed it, a BadWindow on the
+// same connection is a fault again, and Xlib's report ends the process as
+// it would have before any window was lost.
+TEST_F(X11SessionTest, OnceALostWindowIsDestroyedOtherBadWindowErrorsAreFaultsAgain) {
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  HWND lost = ShownWindow();
+  HDC dc = GetDC(lost);
+  ASSERT_TRUE(SetPixelFormat(dc, ChoosePixelFormat(dc, &kProgramFormat), &kProgramFormat));
+  ASSERT_TRUE(SwapBuffers(dc));
+  DestroyFromAnotherClient(lost);
+  bool closed = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (!closed && std::chrono::steady_clock::now() < deadline) {
+    SwapBuffers(dc);
+    for (const MSG& msg : TakeAll()) closed = closed || msg.message == WM_CLOSE;
+  }
+  ASSERT_TRUE(closed);
+  // The default close destroys the window, with its SDL window.
+  DefWindowProcA(lost, WM_CLOSE, 0, 0);
+
+  HWND other = Create();
+  ASSERT_NE(other, nullptr);
+  ShowWindow(other, SW_SHOW);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(sdltest::SdlWindowOf(other), &info));
+  Display* display = info.info.x11.display;
+  auto badWindow = [display] {
+    // An id in this client's range that names no window.
+    XMapWindow(display, XAllocID(display));
+    XSync(display, False);
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(badWindow(), ::testing::ExitedWithCode(1), "BadWindow");
 }
 
 }  // namespace
