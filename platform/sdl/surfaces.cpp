@@ -69,7 +69,8 @@ void ReportNoXDisplay() {
     std::fprintf(stderr, "win32 layer: no display: no X display could be opened at DISPLAY=%s\n",
                  display);
   else
-    std::fprintf(stderr, "win32 layer: no display: no X display could be opened (DISPLAY is not set)\n");
+    std::fprintf(stderr,
+                 "win32 layer: no display: no X display could be opened (DISPLAY is not set)\n");
 }
 
 void DestroySdlWindow(host::Surface* surface) {

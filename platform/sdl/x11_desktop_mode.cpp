@@ -8,12 +8,19 @@
 // bare Xvfb), the mode recorded on the root window by the first of our
 // programs that switched it while it still runs.
 //
-// A crash, a second signal, or a restore stuck on SDL's connection cannot
-// go through Xlib: its calls take locks that the interrupted thread may
-// hold. So when the display is switched, the host opens a connection of its
-// own and builds the one XRandR request that sets the desktop's mode; a
+// A crash, the grace alarm of a restore stuck on SDL's connection, or that
+// connection lost under xkill cannot go through SDL or Xlib: their calls
+// take locks that the interrupted thread may hold. So when the display is
+// switched, the host opens a connection that Xlib sets up and never uses
+// again, and builds the XRandR requests that set the desktop's mode; a
 // signal handler only writes those bytes to that socket and reads the
-// answer (send, poll, read: async-signal-safe).
+// answer (send, poll, read: async-signal-safe). The server drops what a
+// client that has gone sent unread, so when it does not answer (stopped,
+// or held by another client's grab), a child made by _Fork, the one fork
+// that is async-signal-safe, keeps the connection open for a minute while
+// the process dies as it must. A helper process started at the switch
+// would cover SIGKILL too, but would live beside every run and need a
+// program of its own to stay out of the parent's threads and libraries.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
@@ -132,8 +139,8 @@ std::vector<Record> ReadRecords(Display* display, Atom name) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, DefaultRootWindow(display), name, 0, 3 * 64, False,
-                         XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+  if (XGetWindowProperty(display, DefaultRootWindow(display), name, 0, 3 * 64, False, XA_CARDINAL,
+                         &type, &format, &count, &after, &data) == Success &&
       type == XA_CARDINAL && format == 32) {
     // Xlib hands format-32 items as longs.
     const long* items = reinterpret_cast<const long*>(data);
@@ -327,8 +334,8 @@ bool SendPreparedRequest() {
   size_t sent = 0;
   while (sent < g_prepared.requestSize) {
     // Not write(): a connection the server has closed would raise SIGPIPE.
-    const ssize_t n = send(g_prepared.fd, g_prepared.request + sent,
-                           g_prepared.requestSize - sent, MSG_NOSIGNAL);
+    const ssize_t n =
+        send(g_prepared.fd, g_prepared.request + sent, g_prepared.requestSize - sent, MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     sent += size_t(n);
@@ -433,22 +440,26 @@ void PutDesktopModeBack() {
   {
     // The layout may have changed since (a second instance, the user), so
     // the CRTC is read again; only the mode is the desktop's.
-    XRRScreenResources* resources = g_xrandr.GetScreenResources(display, DefaultRootWindow(display));
-    XRRCrtcInfo* info = resources ? g_xrandr.GetCrtcInfo(display, resources, g_prepared.crtc) : nullptr;
+    XRRScreenResources* resources =
+        g_xrandr.GetScreenResources(display, DefaultRootWindow(display));
+    XRRCrtcInfo* info =
+        resources ? g_xrandr.GetCrtcInfo(display, resources, g_prepared.crtc) : nullptr;
     if (info && info->noutput > 0 && info->mode != g_prepared.desktopMode) {
       PlanScreenSize(display, resources);
       g_xrandr.SetScreenSize(display, DefaultRootWindow(display), g_prepared.screenWidth,
-                       g_prepared.screenHeight, g_prepared.screenMmWidth,
-                       g_prepared.screenMmHeight);
+                             g_prepared.screenHeight, g_prepared.screenMmWidth,
+                             g_prepared.screenMmHeight);
       g_xrandr.SetCrtcConfig(display, resources, g_prepared.crtc, CurrentTime, info->x, info->y,
-                       g_prepared.desktopMode, info->rotation, info->outputs, info->noutput);
+                             g_prepared.desktopMode, info->rotation, info->outputs, info->noutput);
     }
     if (info) g_xrandr.FreeCrtcInfo(info);
     if (resources) g_xrandr.FreeScreenResources(resources);
     DropOwnRecord(display, g_prepared.owner);
   }
-  // A handler that took the other connection is ending the process.
-  if (g_requestReady.exchange(false)) XCloseDisplay(g_prepared.signalDisplay);
+  // A handler that took the other connection is ending the process with
+  // it, and reads what was prepared until it has.
+  if (!g_requestReady.exchange(false)) return;
+  XCloseDisplay(g_prepared.signalDisplay);
   XCloseDisplay(display);
   g_prepared = Prepared{};
 }

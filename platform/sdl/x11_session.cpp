@@ -101,8 +101,7 @@ void CatchX11Faults() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || std::strcmp(driver, "x11") != 0) return;
   g_nextErrorHandler = XSetErrorHandler(FilterXError);
-  if (!g_catchingConnectionLoss)
-    g_previousIOErrorHandler = XSetIOErrorHandler(EndOnLostConnection);
+  if (!g_catchingConnectionLoss) g_previousIOErrorHandler = XSetIOErrorHandler(EndOnLostConnection);
   // Window events of the X11 driver's own, for DestroyNotify.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   g_catchingErrors = true;
