@@ -210,6 +210,16 @@ fault_starts() {
   before=$(cpu_ticks)
   fault_at=${EPOCHREALTIME/./}
 }
+
+# runs_on_switched WHAT: a second after WHAT, which must not end the program
+# nor undo its switch, it still runs at 640 x 480; the fault starts anew.
+runs_on_switched() {
+  sleep 1
+  running || fail "$row: $1 ended the program; stderr: $(cat "$work/stderr")"
+  [ "$(mode)" = 640x480 ] || fail "$row: $1 left the display at $(mode)"
+  note "$1: still running, still at 640x480"
+  fault_starts
+}
 fault_starts
 case $row in
   server_ended)
@@ -236,19 +246,11 @@ case $row in
     kill -TERM "$program_pid" ;;
   focus_lost)
     "$screen_mode" focus-root
-    sleep 1
-    running || fail "$row: the program ended as it lost the focus; stderr: $(cat "$work/stderr")"
-    [ "$(mode)" = 640x480 ] || fail "$row: the display went to $(mode) as the program lost the focus"
-    note "focus on the root window: still running, still at 640x480"
-    fault_starts
+    runs_on_switched "the focus on the root window"
     kill -TERM "$program_pid" ;;
   sighup_ignored)
     kill -HUP "$program_pid"
-    sleep 1
-    running || fail "SIGHUP ended a program started ignoring it; stderr: $(cat "$work/stderr")"
-    [ "$(mode)" = 640x480 ] || fail "SIGHUP, ignored, left the display at $(mode)"
-    note "SIGHUP ignored: still running, still at 640x480"
-    fault_starts
+    runs_on_switched "SIGHUP, ignored"
     kill -TERM "$program_pid" ;;
   *) fail "no row named $row" ;;
 esac

@@ -22,6 +22,17 @@ class X11SessionTest : public LayerTest {
   }
 };
 
+// What xdotool windowclose does: the window is gone on the server.
+void DestroyFromAnotherClient(HWND window) {
+  const unsigned long x11Window = sdlhost::X11WindowOf(sdltest::SdlWindowOf(window));
+  ASSERT_NE(x11Window, 0u) << "not SDL's X11 driver";
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  XDestroyWindow(other, x11Window);
+  XSync(other, False);
+  XCloseDisplay(other);
+}
+
 // What xdotool windowclose does, here to a hidden GL window: it is gone on
 // the server, and the program neither draws nor shows it, so only the
 // server's DestroyNotify tells. The program hears a close, once; a swap
@@ -39,13 +50,8 @@ TEST_F(X11SessionTest, AWindowDestroyedByAnotherClientIsClosedOnce) {
     ASSERT_TRUE(SwapBuffers(dc));
     ShowWindow(window, SW_HIDE);
     TakeAll();
-    const unsigned long x11Window = sdlhost::X11WindowOf(sdltest::SdlWindowOf(window));
-    ASSERT_NE(x11Window, 0u) << "not SDL's X11 driver";
-    Display* other = XOpenDisplay(nullptr);
-    ASSERT_NE(other, nullptr);
-    XDestroyWindow(other, x11Window);
-    XSync(other, False);
-    XCloseDisplay(other);
+    DestroyFromAnotherClient(window);
+    if (HasFatalFailure()) return;
 
     int closes = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
@@ -62,16 +68,6 @@ TEST_F(X11SessionTest, AWindowDestroyedByAnotherClientIsClosedOnce) {
   }
 }
 
-void DestroyFromAnotherClient(HWND window) {
-  const unsigned long x11Window = sdlhost::X11WindowOf(sdltest::SdlWindowOf(window));
-  ASSERT_NE(x11Window, 0u) << "not SDL's X11 driver";
-  Display* other = XOpenDisplay(nullptr);
-  ASSERT_NE(other, nullptr);
-  XDestroyWindow(other, x11Window);
-  XSync(other, False);
-  XCloseDisplay(other);
-}
-
 // The errors that a lost window draws are expected only while SDL still
 // holds that window. Once the program has destroyed it, a BadWindow on the
 // same connection is a fault again, and Xlib's report ends the process as
@@ -83,6 +79,7 @@ TEST_F(X11SessionTest, OnceALostWindowIsDestroyedOtherBadWindowErrorsAreFaultsAg
   ASSERT_TRUE(SetPixelFormat(dc, ChoosePixelFormat(dc, &kProgramFormat), &kProgramFormat));
   ASSERT_TRUE(SwapBuffers(dc));
   DestroyFromAnotherClient(lost);
+  if (HasFatalFailure()) return;
   bool closed = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
   while (!closed && std::chrono::steady_clock::now() < deadline) {
