@@ -98,6 +98,9 @@ TEST_F(X11SessionTest, OnceALostWindowIsDestroyedOtherBadWindowErrorsAreFaultsAg
   ASSERT_TRUE(SDL_GetWindowWMInfo(sdltest::SdlWindowOf(other), &info));
   Display* display = info.info.x11.display;
   auto badWindow = [display] {
+    // Xlib's report ends the process with exit(1), inside its own error
+    // handling, where a teardown at exit would wait on the connection.
+    std::atexit([] { std::_Exit(1); });
     // An id in this client's range that names no window.
     XMapWindow(display, XAllocID(display));
     XSync(display, False);
