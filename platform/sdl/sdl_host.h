@@ -94,8 +94,8 @@ void LeaveFullscreen();
 
 // On SDL's X11 driver (x11_desktop_mode.cpp), around a display switch:
 // before it, a connection of the host's own finds the desktop's mode of
-// the CRTC at the SDL display's corner (the output's preferred mode, else
-// the one recorded by the first instance that switched it) and prepares
+// the CRTC at the SDL display's corner (the one recorded by the first
+// instance that switched it, while it runs, else the mode shown) and prepares
 // the request that sets it; afterwards that request puts it back.
 // Elsewhere these do nothing.
 void PrepareDesktopMode(int displayX, int displayY);

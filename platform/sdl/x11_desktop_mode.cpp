@@ -4,9 +4,11 @@
 // SDL leaves full screen by setting the mode it saw when its video started.
 // With a second full-screen program already running, that is the other
 // program's 640 × 480, and SDL would leave it behind. The desktop's mode is
-// instead the output's preferred mode, or, where the output names none (a
-// bare Xvfb), the mode recorded on the root window by the first of our
-// programs that switched it while it still runs.
+// instead the one that no full-screen program has changed: the mode
+// recorded on the root window by the first of our instances that switched
+// it, while that one still runs, else the mode shown now. Windows, too,
+// goes back to the mode the user chose (the registry's), and so not to the
+// output's preferred mode, which a user may have set aside on purpose.
 //
 // A crash, the grace alarm of a restore stuck on SDL's connection, or that
 // connection lost under xkill cannot go through SDL or Xlib: their calls
@@ -217,15 +219,6 @@ bool FindCrtc(Display* display, XRRScreenResources* resources, int x, int y, RRC
   return false;
 }
 
-RRMode PreferredMode(Display* display, XRRScreenResources* resources, RROutput output) {
-  XRROutputInfo* info = g_xrandr.GetOutputInfo(display, resources, output);
-  RRMode mode = None;
-  // The preferred modes come first.
-  if (info && info->npreferred > 0) mode = info->modes[0];
-  if (info) g_xrandr.FreeOutputInfo(info);
-  return mode;
-}
-
 // The screen that holds every CRTC as it is, and this one at the desktop's
 // mode; at least as large as it is now.
 void PlanScreenSize(Display* display, XRRScreenResources* resources) {
@@ -418,11 +411,9 @@ void PrepareDesktopMode(int displayX, int displayY) {
   g_prepared.owner = XCreateWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0, 0,
                                    InputOnly, CopyFromParent, 0, &attributes);
   // Every instance records what it found, so that the one that ends last
-  // still knows the desktop's mode when the output names none.
-  const RRMode recorded =
+  // still knows the desktop's mode.
+  g_prepared.desktopMode =
       TakeRecordedMode(display, g_prepared.crtc, crtcInfo->mode, g_prepared.owner);
-  const RRMode preferred = PreferredMode(display, resources, crtcInfo->outputs[0]);
-  g_prepared.desktopMode = preferred != None ? preferred : recorded;
   PlanScreenSize(display, resources);
   BuildRequest(display, majorOpcode, uint32_t(resources->configTimestamp), *crtcInfo);
   g_xrandr.FreeCrtcInfo(crtcInfo);
