@@ -1,5 +1,7 @@
 // The SDL2 host on a real X display when another client acts on the
 // program's window: a window destroyed under the program is a close.
+#include <sys/socket.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -107,6 +109,26 @@ TEST_F(X11SessionTest, OnceALostWindowIsDestroyedOtherBadWindowErrorsAreFaultsAg
     std::_Exit(0);
   };
   EXPECT_EXIT(badWindow(), ::testing::ExitedWithCode(1), "BadWindow");
+}
+
+// The handler for a lost connection stays until SDL has closed it: a
+// connection that breaks while SDL_Quit closes it still ends the process
+// at once with code 2 and its line, not through Xlib's own report.
+TEST_F(X11SessionTest, AConnectionLostWhileSdlClosesItStillEndsWithCodeTwo) {
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  auto lostInQuit = [this] {
+    HWND window = ShownWindow();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sdltest::SdlWindowOf(window), &info)) std::_Exit(9);
+    Display* display = info.info.x11.display;
+    // No window left for the teardown to destroy before SDL_Quit.
+    DefWindowProcA(window, WM_CLOSE, 0, 0);
+    XSync(display, False);
+    shutdown(ConnectionNumber(display), SHUT_RDWR);
+    ExitProcess(1);
+  };
+  EXPECT_EXIT(lostInQuit(), ::testing::ExitedWithCode(2), "win32 layer: lost the connection");
 }
 
 }  // namespace
