@@ -146,7 +146,10 @@ startup_row() {
       grep -qxF "Error: Window Creation Error." "$work/stderr" \
         || fail "$row: the program's message is missing; stderr: $(cat "$work/stderr")"
       # Without DISPLAY at all.
-      (cd "$work/run" && exec env -u DISPLAY "$program") 2>"$work/stderr" || status=$?
+      status=0
+      (cd "$work/run" && exec timeout -k 1 "$END_WITHIN" env -u DISPLAY "$program") \
+        2>"$work/stderr" || status=$?
+      [ "$status" -eq 0 ] || fail "$row: status $status without DISPLAY, expected 0"
       grep -qxF "win32 layer: no display: no X display could be opened (DISPLAY is not set)" \
         "$work/stderr" || fail "$row: unset DISPLAY is not named; stderr: $(cat "$work/stderr")"
       ;;
