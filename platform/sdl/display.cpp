@@ -53,6 +53,13 @@ bool CarryFullscreen(const host::Surface* surface, SDL_Window* replacement) {
   return false;
 }
 
+void LeaveFullscreen() {
+  if (g_fullscreen && g_fullscreen->sdl) SDL_SetWindowFullscreen(g_fullscreen->sdl, 0);
+  g_fullscreen = nullptr;
+  // SDL sets the mode it saw at its start, which may be another program's.
+  PutDesktopModeBack();
+}
+
 void ForgetFullscreen(const host::Surface* surface) {
   // A destroyed SDL window has given the mode back already.
   if (surface == g_fullscreen) g_fullscreen = nullptr;
@@ -70,19 +77,24 @@ LONG SwitchDisplay(Surface* surface, const DisplayMode& mode) {
   if (display < 0) display = 0;
   SDL_DisplayMode found{};
   if (!FindMode(display, mode, &found)) return DISP_CHANGE_BADMODE;
+  SDL_Rect bounds{};
+  SDL_GetDisplayBounds(display, &bounds);
+  // Before the switch, while the mode is still the one to record.
+  PrepareDesktopMode(bounds.x, bounds.y);
   // A hidden window takes the mode when it is shown, which the program
   // does next.
   if (SDL_SetWindowDisplayMode(surface->sdl, &found) != 0 ||
-      SDL_SetWindowFullscreen(surface->sdl, SDL_WINDOW_FULLSCREEN) != 0)
+      SDL_SetWindowFullscreen(surface->sdl, SDL_WINDOW_FULLSCREEN) != 0) {
+    PutDesktopModeBack();
     return DISP_CHANGE_FAILED;
+  }
   g_fullscreen = surface;
   InstallSignalHandlers();
   return DISP_CHANGE_SUCCESSFUL;
 }
 
 void RestoreDisplay() {
-  if (g_fullscreen && g_fullscreen->sdl) SDL_SetWindowFullscreen(g_fullscreen->sdl, 0);
-  g_fullscreen = nullptr;
+  LeaveFullscreen();
   RemoveSignalHandlers();
 }
 

@@ -5,6 +5,10 @@
 
 #include <SDL.h>
 
+// Xlib's, without its macros (None, True...) in every file of the host.
+struct _XDisplay;
+using Display = _XDisplay;
+
 #include <string>
 
 #include "platform/wincore/host.h"
@@ -61,9 +65,14 @@ void ReportWindowsDestroyedElsewhere();
 // process through wincore::OnDisplayLost, and X errors about a window that
 // another client destroyed mark its surface instead of ending the process.
 // Catching starts once SDL's video has (SDL installs its own error handler
-// then, which this one passes other errors to) and stops before SDL_Quit.
+// then, which this one passes other errors to). Errors are caught until
+// just before SDL_Quit, a lost connection until SDL has closed it.
 void CatchX11Faults();
-void StopCatchingX11Faults();
+void StopCatchingX11Errors();
+void StopCatchingX11ConnectionLoss();
+// SDL has destroyed its window for an X window lost under the program:
+// errors about windows other than the lost one are faults again.
+void SdlLetGoOfX11Window(unsigned long window);
 // The X window behind an SDL window; 0 on another driver.
 unsigned long X11WindowOf(SDL_Window* window);
 // What SDL passes on of the window system's own events: the X11 driver's
@@ -79,6 +88,30 @@ void ForgetFullscreen(const host::Surface* surface);
 // made for the surface is made for the replacement too. False, with the
 // reason on stderr, when SDL refuses it.
 bool CarryFullscreen(const host::Surface* surface, SDL_Window* replacement);
+// Leaves full screen and puts the desktop's mode back; the signal handlers
+// stay.
+void LeaveFullscreen();
+
+// On SDL's X11 driver (x11_desktop_mode.cpp), around a display switch:
+// before it, a connection of the host's own finds the desktop's mode of
+// the CRTC at the SDL display's corner (the one recorded by the first
+// instance that switched it, while it runs, else the mode shown) and prepares
+// the request that sets it; afterwards that request puts it back.
+// Elsewhere these do nothing.
+void PrepareDesktopMode(int displayX, int displayY);
+// Sets the desktop's mode if it is not shown, and closes the connection.
+void PutDesktopModeBack();
+// Async-signal-safe, and at most once a switch: sends the prepared
+// request and waits a second at most for the server's answer. True when
+// the server set the mode.
+bool PutDesktopModeBackFromSignal();
+// The host's own connections, while the display is switched; their X
+// errors are the host's to take (TrapDesktopModeError counts them), never
+// fatal.
+bool DesktopModePrepared();
+bool IsDesktopModeConnection(Display* display);
+bool TrapDesktopModeError(Display* display);
+
 // While the display is switched (ending_signals.cpp): a signal that would
 // end the process restores the display first and then ends it.
 void InstallSignalHandlers();

@@ -1,6 +1,8 @@
 // Surfaces as SDL windows, and the process around them: SDL's video
 // started on first use, the message box, the end.
+#include <fcntl.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -45,8 +47,35 @@ bool Requested(const char* driver) {
   return false;
 }
 
+// A program started with a standard stream closed (2>&-) would hand that
+// descriptor to the first file it opens: the X connection, whose protocol
+// stream then took the loader's message on stderr, and the teardown hung
+// in XSync. Before anything opens a file, a closed one of 0-2 is given
+// /dev/null, as a shell gives it to a job.
+[[gnu::constructor]] void GuardStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1) continue;
+    const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    // open takes the lowest free descriptor, which is fd itself.
+    if (opened > 2) close(opened);
+  }
+}
+
+// What a user needs to hear when SDL found no X display: which one it was
+// told to open.
+void ReportNoXDisplay() {
+  const char* display = SDL_getenv("DISPLAY");
+  if (display && *display)
+    std::fprintf(stderr, "win32 layer: no display: no X display could be opened at DISPLAY=%s\n",
+                 display);
+  else
+    std::fprintf(stderr,
+                 "win32 layer: no display: no X display could be opened (DISPLAY is not set)\n");
+}
+
 void DestroySdlWindow(host::Surface* surface) {
   if (surface->sdl) SDL_DestroyWindow(surface->sdl);
+  if (surface->destroyedElsewhere) SdlLetGoOfX11Window(surface->x11Window);
   surface->sdl = nullptr;
   surface->hasGl = false;
   surface->x11Window = 0;
@@ -56,7 +85,7 @@ void DestroySdlWindow(host::Surface* surface) {
 
 bool EnsureVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-  // The host restores the display itself on signals (display.cpp); SDL's
+  // The host restores the display itself on signals (ending_signals.cpp); SDL's
   // handlers would turn SIGTERM into a close request that a program inside
   // a modal box never reads.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -66,17 +95,17 @@ bool EnsureVideo() {
   // focus; SDL would minimise the window and put the desktop mode back.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "win32 layer: no display: %s\n", SDL_GetError());
+    if (SDL_getenv("SDL_VIDEODRIVER"))
+      std::fprintf(stderr, "win32 layer: no display: %s\n", SDL_GetError());
+    else
+      ReportNoXDisplay();
     return false;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   if (IsHeadless(driver) && !Requested(driver)) {
-    // An invisible run would look like a hang; the program reports a window
-    // it cannot create instead.
-    std::fprintf(stderr,
-                 "win32 layer: no display (SDL chose its \"%s\" driver; set "
-                 "SDL_VIDEODRIVER=%s to run without one)\n",
-                 driver, driver);
+    // SDL fell back to a driver that shows nothing: an invisible run would
+    // look like a hang, so the program reports a window it cannot create.
+    ReportNoXDisplay();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
@@ -211,8 +240,11 @@ void ShowMessageBox(const char* caption, const char* text) {
 
 void Finish() {
   RemoveSignalHandlers();
-  StopCatchingX11Faults();
+  StopCatchingX11Errors();
+  // A connection lost while SDL closes it still ends the process at once,
+  // not in Xlib's exit().
   if (SDL_WasInit(0)) SDL_Quit();
+  StopCatchingX11ConnectionLoss();
 }
 
 void EndProcess(UINT code) { std::exit(static_cast<int>(code)); }

@@ -18,6 +18,6 @@ void RestoreDesktopMode();   // display.cpp
 void DeleteAllContexts();    // wgl.cpp
 void DestroyAllWindows();    // wincore.cpp
 void ForgetContexts();       // wgl.cpp, for Restart
-void ForgetKeyboard();       // messages.cpp, for Restart
+void ForgetKeyboard();       // key_messages.cpp, for Restart
 
 }  // namespace wincore

@@ -142,12 +142,6 @@ HWND FirstWindow() {
   return windows.empty() ? nullptr : windows.begin()->first;
 }
 
-HWND NextWindow(HWND after) {
-  auto& windows = state().windows;
-  auto it = windows.upper_bound(after);
-  return it == windows.end() ? nullptr : it->first;
-}
-
 LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* w = Find(window);
   if (!w) return 0;

@@ -56,10 +56,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName,
 // Null for a handle that is not a live window.
 Window* Find(HWND window);
 Window* FindByDc(HDC dc);
-// The live windows in the order they were made: FirstWindow, then
-// NextWindow until null.
+// The first of the live windows in the order they were made, or null.
 HWND FirstWindow();
-HWND NextWindow(HWND after);
 // The live window a surface stands behind, or null.
 HWND WindowOf(const host::Surface* surface);
 

@@ -5,10 +5,6 @@
 #include "platform/wincore/teardown.h"
 #include "platform/wincore/wincore.h"
 
-namespace wincore {
-
-}  // namespace wincore
-
 using namespace wincore;
 
 extern "C" {

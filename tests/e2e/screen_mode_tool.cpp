@@ -3,6 +3,10 @@
 //
 //   flagdemo_screen_mode current    prints WIDTHxHEIGHT
 //   flagdemo_screen_mode add-vga    gives a private Xvfb a 640 x 480 mode
+//   flagdemo_screen_mode focus-root gives the keyboard focus to the root
+//                                   window, as a click on the desktop would
+#include <X11/Xlib.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -23,6 +27,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "flagdemo_screen_mode: XRandR refused a 640 x 480 mode\n");
     return 1;
   }
-  std::fprintf(stderr, "usage: %s current|add-vga\n", argv[0]);
+  if (argc == 2 && std::strcmp(argv[1], "focus-root") == 0) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 1;
+    XSetInputFocus(display, DefaultRootWindow(display), RevertToNone, CurrentTime);
+    XCloseDisplay(display);
+    return 0;
+  }
+  std::fprintf(stderr, "usage: %s current|add-vga|focus-root\n", argv[0]);
   return 2;
 }

@@ -49,7 +49,11 @@ TEST_F(SdlHostTest, WithoutADisplayWindowCreationFails) {
     GTEST_SKIP() << "this host has a display without X11: " << SDL_GetCurrentVideoDriver();
   EXPECT_EQ(window, nullptr);
   EXPECT_TRUE(Log().empty());
-  EXPECT_NE(said.find("no display"), std::string::npos) << said;
+  // What to set, not which SDL driver to ask for.
+  EXPECT_NE(said.find("win32 layer: no display: no X display could be opened (DISPLAY is not set)\n"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("SDL_VIDEODRIVER"), std::string::npos) << said;
   RestartHost();
 }
 
