@@ -49,9 +49,10 @@ set(README_EXIT_CODES [[
     2   the connection to the X display was lost (the X server ended, or
         xkill); the demo ends at once and says so on the terminal
 
-After xkill the display stays at 640 x 480, since the demo had no chance
-to put it back. "xrandr --auto" in a terminal (Debian's package
-x11-xserver-utils) gives every screen its own mode again.
+After xkill the demo first puts the desktop's display mode back. When it
+cannot (the X server does not answer), the display stays at 640 x 480 and
+the line on the terminal says so: "xrandr --auto" in a terminal (Debian's
+package x11-xserver-utils) gives every screen its own mode again.
 ]])
 set(README_PICTURE "@README_INSTALLED_PICTURE@")
 set(README_PICTURE_SIZE "@README_PROGRAM_PICTURE_SIZE@")

@@ -161,11 +161,12 @@ note "icons: the flag at ${icon_sizes[*]} px"
 page=$root/usr/share/man/man6/flagdemo.6.gz
 manual=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>"$work/man.log")
 [ ! -s "$work/man.log" ] || { cat "$work/man.log"; fail "man warns about flagdemo.6"; }
-# One line a sentence, its spaces single, so that a sentence may wrap anywhere.
-manual_text=$(tr '\n' ' ' <<<"$manual" | tr -s ' ')
+# One line a sentence, its spaces single and man's hyphenation undone, so
+# that a sentence may wrap anywhere.
+manual_text=$(tr '\n' ' ' <<<"$manual" | tr -s ' ' | sed 's/‐ //g')
 for text in NAME SYNOPSIS KEYS "EXIT STATUS" FILES Escape Data/quall.bmp /usr/share/flagdemo /usr/libexec/flagdemo/flagdemo \
   "Without an X display, where no box can open, it prints “Error: Window Creation Error.” on standard error" \
-  "After xkill the display stays at 640×480: xrandr --auto gives every screen its own mode again." \
+  "After xkill the demo first puts the desktop's display mode back. When it cannot (the X server does not answer), the display stays at 640×480 and the line says so: xrandr --auto gives every screen its own mode again." \
   "README.txt More about the demo: how to start it, its keys and exit codes, and a picture of your own."; do
   grep -qF -- "$text" <<<"$manual_text" || fail "the manual page does not say $text"
 done

@@ -15,11 +15,14 @@ expect_readme() {
     "the reverse of the usual rule" "Your own picture" "bits a pixel, run-length encoded" "Licence"
     "$(sed -n 's/^\(Permission is hereby granted[^,]*\),.*/\1/p' "$repo/LICENSE")")
   # What every Linux package's README says and no other's: exit code 0
-  # without a display, where no box can open, and the display that xkill
-  # leaves at 640 x 480.
+  # without a display, where no box can open, and what brings the display
+  # back when the demo could not after xkill.
   local linux=('captioned "Error" says which' 'without an X display, where no box can open, it prints "Error: Window Creation Error." on the terminal'
-    "After xkill the display stays at 640 x 480" '"xrandr --auto" in a terminal' "x11-xserver-utils")
+    "After xkill the demo first puts the desktop's display mode back" "When it cannot (the X server does not answer), the display stays at 640 x 480"
+    '"xrandr --auto" in a terminal' "x11-xserver-utils")
   local not_linux=("Window Creation Error" "xkill" "xrandr")
+  # Before the demo put the mode back itself after xkill.
+  local old_linux=("After xkill the display stays at 640 x 480")
   case $kind in
     windows)
       must+=('"Extract All"' "Started from inside the zip" "only flagdemo.exe to a temporary folder"
@@ -35,7 +38,7 @@ expect_readme() {
         "Replace Data/quall.bmp" "Alt+F4 ends it too" "2 the connection to the X display was lost" "${linux[@]}"
         "To remove the demo, delete this folder: the demo writes no file and no setting of its own anywhere else")
       never=("flagdemo.exe" "double-click" "Extract All" "SmartScreen" "web server" "flagdemo.html" "apt purge"
-        "/usr/libexec" "Data\\quall.bmp" "man 6" 'or created (after a message box') ;;
+        "/usr/libexec" "Data\\quall.bmp" "man 6" 'or created (after a message box' "${old_linux[@]}") ;;
     web)
       must+=("flagdemo.html the page" "flagdemo.wasm" "flagdemo.data the flag's picture" "flagdemo.png the page's icon" "any static web server"
         "must come over HTTP" "python3 -m http.server --bind 127.0.0.1 8000"
@@ -51,13 +54,13 @@ expect_readme() {
         "start the program itself from the folder that holds Data" "Alt+F4 ends it too"
         "2 the connection to the X display was lost" "${linux[@]}")
       never=("flagdemo.exe" "double-click" "Extract All" "./flagdemo" "sudo apt install" "web server" "flagdemo.html"
-        "Replace Data" "cmake" "@" "in any folder. It needs" 'or created (after a message box') ;;
+        "Replace Data" "cmake" "@" "in any folder. It needs" 'or created (after a message box' "${old_linux[@]}") ;;
     installed)
       must+=("installed under $prefix." "The command is $prefix/games/flagdemo"
         "$prefix/libexec/flagdemo/flagdemo, in $prefix/share/flagdemo" "sudo apt install libsdl2-2.0-0"
         "man 6 flagdemo" "Alt+F4 ends it too" "2 the connection to the X display was lost" "${linux[@]}")
       never=("flagdemo.exe" "double-click" "Extract All" "apt purge" "web server" "flagdemo.html" "Replace Data"
-        "@FLAGDEMO" 'or created (after a message box') ;;
+        "@FLAGDEMO" 'or created (after a message box' "${old_linux[@]}") ;;
     *) fail "expect_readme: no package $kind" ;;
   esac
   local phrase
