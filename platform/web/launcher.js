@@ -19,10 +19,21 @@
 // data-state is 'ready' (waiting for Start), 'loading', 'running' (it says
 // what the visitor can do), 'ended' (the program exited), 'stopped' (an
 // error or a lost context ended the run) or 'failed' (the page could not
-// start the program); data-run counts the runs. window.flagdemoSettings, when a test sets it, goes into each run's
-// Module (page.js lists what the program reads from it), and its
-// flagdemoBeforeMain(FS) is called with the run's file system once
-// Data/quall.bmp is in place, just before WinMain.
+// start the program); data-run counts the runs.
+//
+// The page's own events, on document, for whoever watches a run (page.js
+// is the contract of a run's Module):
+//   'flagdemo:run'    a run is about to enter WinMain; detail: { module,
+//     page, inside, canvas }: its Module, its Module.flagdemoPage, its
+//     Look inside (Module.flagdemoLookInside) and its canvas;
+//   'flagdemo:frame'  a frame was shown; detail: { frame, busyMs, page },
+//     frame as the host counts it, busyMs as page.js's presented has it;
+//   'flagdemo:key'    where the key policy sent a key (page.js's key);
+//   'flagdemo:runend' the run is over.
+//
+// One setting: window.flagdemoSettings = { flagdemoFramePacing: 'message' }
+// runs frames back to back on message-channel turns instead of the
+// display's animation frames, for measuring the page's frame rate.
 (function() {
   'use strict';
   const PAGE_FILES = 'The page needs flagdemo.html, flagdemo.js, flagdemo.wasm and flagdemo.data ' +
@@ -175,7 +186,7 @@
     start(files) {
       const run = this;
       const settings = window.flagdemoSettings || {};
-      const instance = Object.assign({}, settings, {
+      const instance = {
         canvas: this.canvas,
         noInitialRun: true,
         print: (text) => console.log(text),
@@ -193,9 +204,10 @@
         // Each instance has a file system of its own; the data file is
         // fetched once and each run gets a copy.
         getPreloadedPackage: () => files.bytes.slice(0),
-        onRuntimeInitialized: () => run.main(settings),
+        onRuntimeInitialized: () => run.main(),
         onAbort: (what) => run.stop(`stopped by an error: ${run.lastError || what}`),
         flagdemoFullscreenAtOnce: !!this.options.fullscreenAtOnce,
+        flagdemoFramePacing: settings.flagdemoFramePacing === 'message' ? 'message' : 'animation',
         flagdemoRun: {
           noWebGL2: () => { run.noWebGL2 = true; },
           messageBox: (open) => { run.boxOpen = open; run.sayRunning(); },
@@ -203,8 +215,9 @@
           contextLost: () => run.contextLost(),
           exited: (code) => run.exited(code),
           fault: (error) => run.fault(error),
+          presented: (frame, busyMs) => run.presented(frame, busyMs),
         },
-      });
+      };
       this.instance = instance;
       try {
         files.create(instance).catch((error) => run.stop(`stopped by an error: ${describe(error)}`));
@@ -213,7 +226,7 @@
       }
     }
 
-    main(settings) {
+    main() {
       if (current !== this || this.state !== 'starting') return;
       this.state = 'running';
       this.sayRunning();
@@ -222,14 +235,20 @@
       try {
         // The file system holds it as it is: no copy, and no run writes it.
         if (this.picture) fs.writeFile('/Data/quall.bmp', this.picture.bytes, { canOwn: true });
-        if (settings.flagdemoBeforeMain) settings.flagdemoBeforeMain(fs);
         // The "Look inside" panel (inside.js) looks at this run.
         document.dispatchEvent(new CustomEvent('flagdemo:run', {
-          detail: { inside: this.instance.flagdemoInside, canvas: this.canvas } }));
+          detail: { module: this.instance, page: this.instance.flagdemoPage,
+                    inside: this.instance.flagdemoLookInside, canvas: this.canvas } }));
         this.instance.callMain([]);
       } catch (error) {
         this.fault(error);
       }
+    }
+
+    presented(frame, busyMs) {
+      if (current !== this || this.state !== 'running') return;
+      document.dispatchEvent(new CustomEvent('flagdemo:frame', {
+        detail: { frame, busyMs, page: this.instance.flagdemoPage } }));
     }
 
     // As GL 1.1 does, the flag is drawn untextured; the page says why.
@@ -263,7 +282,7 @@
         document.title = PAGE_NAME;
         showEscapeButton();
       }
-      if (instance && instance.flagdemoInside) document.dispatchEvent(new CustomEvent('flagdemo:runend'));
+      if (instance && instance.flagdemoLookInside) document.dispatchEvent(new CustomEvent('flagdemo:runend'));
     }
 
     exited(code) {
@@ -379,31 +398,14 @@
     usePicture(files[0]);
   });
 
-  // The keys. The program gets every key as its message; the page keeps
-  // the browser from acting on a key only when the key means nothing to
-  // the browser here, or when the program must own it (Escape, which in
-  // full screen the browser would take).
-  const BROWSER_KEYS = new Set(['Tab', ' ', 'PageUp', 'PageDown', 'Home', 'End', 'ArrowUp',
-                                'ArrowDown', 'ArrowLeft', 'ArrowRight', 'ContextMenu']);
-  function browserKeepsKey(event) {
-    // Reload, the address bar, back, the developer tools, tabs and windows.
-    if (event.ctrlKey || event.metaKey || event.altKey) return true;
-    if (/^F\d+$/.test(event.code)) return true;
-    if (event.code === 'Escape') return false;
-    // Typing into the page's own controls.
-    if (event.target instanceof Element && event.target.closest('button, input, select, textarea, a'))
-      return true;
-    // Focus and scrolling.
-    return BROWSER_KEYS.has(event.key);
-  }
-
+  // The keys go to the run, whose key policy (page.js's route) says where
+  // each goes and whether the browser may act on it too.
   function onKey(event) {
     const down = event.type === 'keydown';
     const page = current && current.page;
     if (!page) return;
-    const keeps = browserKeepsKey(event);
-    if (down && !keeps) page.enterFullscreenOnGesture(event);
-    if (page.key(event, down) && !keeps) event.preventDefault();
+    if (down && !page.browserActsOn(event)) page.enterFullscreenOnGesture(event);
+    if (page.key(event, down)) event.preventDefault();
   }
   window.addEventListener('keydown', onKey);
   window.addEventListener('keyup', onKey);
@@ -417,33 +419,29 @@
     page.enterFullscreenOnGesture(event);
   });
 
-  // On a touch screen, Escape is a button. The program looks at its keys
-  // once a frame, so the key stays down until it has presented a frame
-  // and at least as long as a person holds a key.
+  // On a touch screen, Escape is a button: its press and its release, as
+  // a key's, the release at least as long after the press as a person
+  // holds a key (the page holds it further, until a frame has seen the
+  // press).
   const HOLD_MS = 150;
-  let escapeHeld = null;
+  let escapePage = null;
+  let escapeSince = 0;
   function escapeEvent(type) {
     return new KeyboardEvent(type, { key: 'Escape', code: 'Escape', keyCode: 27 });
   }
   function pressEscape() {
     const page = current && current.page;
-    if (!page || escapeHeld) return;
+    if (!page || escapePage) return;
     page.key(escapeEvent('keydown'), true);
-    escapeHeld = { page, frame: page.framesPresented, since: performance.now(), released: false };
+    escapePage = page;
+    escapeSince = performance.now();
   }
   function releaseEscape() {
-    const held = escapeHeld;
-    if (!held || held.released) return;
-    held.released = true;
-    (function release() {
-      if (!held.page.ended && (held.page.framesPresented <= held.frame ||
-                               performance.now() - held.since < HOLD_MS)) {
-        setTimeout(release, 16);
-        return;
-      }
-      held.page.key(escapeEvent('keyup'), false);
-      escapeHeld = null;
-    })();
+    const page = escapePage;
+    if (!page) return;
+    escapePage = null;
+    setTimeout(() => page.key(escapeEvent('keyup'), false),
+               Math.max(0, escapeSince + HOLD_MS - performance.now()));
   }
   escapeButton.addEventListener('pointerdown', (event) => {
     escapeButton.setPointerCapture(event.pointerId);

@@ -15,6 +15,7 @@ import unittest
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from page_watch import WATCH_PAGE  # noqa: E402
 from browser import call, launch  # noqa: E402
 from browser_test import (CANVAS_VISIBILITY, RUN_LIMIT, RUN_NUMBER, SAY_LIMIT, STATE, STATUS,  # noqa: E402
                           TITLE, WITHOUT_WEBGL2, PageTestCase)
@@ -29,18 +30,18 @@ CANVAS_NAME = 'A flag waving and turning, drawn by the demo'
 # program is kept with the frames presented before it and its time.
 WATCH = r"""(pacing) => {
   const test = window.flagdemoTest = { seen: 0, gl: null, keys: [], lateFrames: 0 };
-  window.flagdemoSettings = {
-    flagdemoFramePacing: pacing,
-    flagdemoOnFrame: (n, gl) => {
+  """ + WATCH_PAGE + r"""({
+    pacing: pacing,
+    onFrame: (n, gl) => {
       // A frame of a canvas that the page has let go of.
       if (gl.canvas !== document.getElementById('canvas')) ++test.lateFrames;
       test.seen = n;
       test.gl = gl;
     },
-    flagdemoOnKey: (event, taken) => {
+    onKey: (event, taken) => {
       test.keys.push([event.type, event.code, taken, test.seen, performance.now()]);
     },
-  };
+  });
 }"""
 
 # Where the window and the page's controls are, and the view they must fit.
