@@ -68,9 +68,9 @@
   // A browser loads WebAssembly and the data file only over HTTP.
   if (location.protocol === 'file:') {
     say('failed', 'This page was opened from disk, and a browser loads its WebAssembly and its ' +
-        'data only over HTTP. Serve its folder with a web server (make serve in the source ' +
-        'tree, or python3 -m http.server in the folder) and open flagdemo.html at the address ' +
-        'it gives.');
+        'data only over HTTP. From the unpacked web package: run python3 -m http.server ' +
+        '--bind 127.0.0.1 8000 in its folder, then open http://127.0.0.1:8000/flagdemo.html. ' +
+        'From the source tree: run make serve and open the address it gives.');
     return;
   }
 
@@ -190,8 +190,10 @@
         canvas: this.canvas,
         noInitialRun: true,
         print: (text) => console.log(text),
+        // The console, as the status line, names the visitor's picture by
+        // their name for it.
         printErr: (text) => {
-          console.warn(text);
+          console.warn(inVisitorsWords(text, run.picture));
           run.lastError = text;
         },
         instantiateWasm: (imports, receive) => {

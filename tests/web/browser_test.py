@@ -485,6 +485,10 @@ class PageTest(PageTestCase):
         status = page.wait_for(f"{STATE} === 'failed' && {STATUS}", SAY_LIMIT)
         self.assertIn('opened from disk', status)
         self.assertIn('only over HTTP', status)
+        # Both ways to serve it: the web package's folder, bound to this
+        # machine alone, and the source tree's.
+        self.assertIn('python3 -m http.server --bind 127.0.0.1 8000', status)
+        self.assertIn('http://127.0.0.1:8000/flagdemo.html', status)
         self.assertIn('make serve', status)
 
 

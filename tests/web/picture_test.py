@@ -209,6 +209,10 @@ class PictureTest(PictureTestCase):
                 run = self.choose(page, name)
                 self.assertEqual(self.outcome(page, run),
                                  ('ended', f'ended, exit code 1: {name}: {reason}Run again'))
+                # The console too, which names no file of the program's.
+                said = [line for line in page.console() if reason in line]
+                self.assertTrue(said and all(name in line and 'Data/quall.bmp' not in line
+                                             for line in said), said)
                 run = self.choose(page, 'four-colours.bmp')
                 self.assertEqual(self.outcome(page, run)[0], 'drawn')
 

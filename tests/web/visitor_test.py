@@ -173,6 +173,28 @@ class VisitorTest(PageTestCase):
             self.assertGreater(up[3], keys[0][3], 'let go before a frame was presented')
             self.assertGreaterEqual(up[4] - keys[0][4], 145, 'let go sooner than a person does')
 
+    def test_a_short_escape_at_one_frame_a_second_ends_the_run(self):
+        """The program looks at its keys once a frame: a key let go between
+        two frames still reaches it, at Look inside's slowest pace too."""
+        page = self.start()
+        page.click('#look-inside')
+        page.evaluate("""(() => {
+            const pace = document.getElementById('inside-pace');
+            pace.value = '1';
+            pace.dispatchEvent(new Event('change'));
+            document.activeElement.blur();
+            return true;
+        })()""")
+        # A frame at the new pace, then a press shorter than a frame.
+        seen = page.wait_for('window.flagdemoTest.seen', 5)
+        page.wait_for(f'window.flagdemoTest.seen > {seen}', 10)
+        page.key_down('Escape')
+        time.sleep(0.12)
+        page.key_up('Escape')
+        self.assertEqual(self.wait_for_end(page, 10), NORMAL_END)
+        escape = [k[:3] for k in page.evaluate('window.flagdemoTest.keys') if k[1] == 'Escape']
+        self.assertEqual(escape[0], ['keydown', 'Escape', True])
+
     def test_the_status_line_is_a_polite_live_region_in_every_state_and_the_canvas_is_named(self):
         page = self.start()
         status_nodes, controls = [], []
