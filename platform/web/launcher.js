@@ -49,7 +49,13 @@
   function touchScreen() { return touch.matches || navigator.maxTouchPoints > 0; }
   const reducedMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
 
+  // The focus never falls to the page's body: a visitor who was at the run
+  // (its window, or a button of the status line that this text replaces)
+  // is put on the new button, and the program's window takes the focus
+  // when it is shown (page.js's focusCanvas).
   function say(state, text, action) {
+    const active = document.activeElement;
+    const atRun = !!active && (status.contains(active) || active.id === 'canvas');
     status.dataset.state = state;
     status.textContent = text;
     if (action) {
@@ -58,6 +64,7 @@
       button.textContent = action.label;
       button.addEventListener('click', action.run);
       status.appendChild(button);
+      if (atRun) button.focus({ preventScroll: true });
     }
   }
   const RUN_AGAIN = { label: 'Run again', run: () => startRun() };

@@ -73,6 +73,14 @@ var FlagdemoPage = {
     canvas.style.visibility = visible ? 'visible' : 'hidden';
   },
 
+  // Not from a control of the page's that the visitor is using (the file
+  // chooser, say); from the page's body, or from nothing.
+  focusCanvas: function() {
+    var active = document.activeElement;
+    if (active && active !== document.body && active.isConnected) return;
+    this.canvas().focus({ preventScroll: true });
+  },
+
   fullscreenAvailable: function() {
     return !!(document.fullscreenEnabled && this.canvas().requestFullscreen);
   },
