@@ -278,6 +278,23 @@ class InsideTest(PageTestCase):
         self.assertEqual(self.wait_for_end(page), NORMAL_END)
         page.key_up('Escape')
 
+    def test_while_the_demo_runs_the_header_and_the_text_name_the_same_frame(self):
+        """One count of frames: the panel's header ("frame N") and its
+        explanation ("Frame N draws") after each frame, as the page shows it."""
+        page = self.open_watched({3: 'look-inside'})
+        page.evaluate("""(() => {
+            const t = window.flagdemoTest;
+            t.named = [];
+            document.addEventListener('flagdemo:frame', () => {
+                const header = /frame (\\d+)/.exec(document.getElementById('inside-frame').textContent);
+                const text = /Frame (\\d+) draws/.exec(document.getElementById('inside-explain').textContent);
+                if (header && text && t.named.length < 400) t.named.push([+header[1], +text[1]]);
+            });
+            return true;
+        })()""")
+        named = page.wait_for('window.flagdemoTest.named.length >= 8 && window.flagdemoTest.named', RUN_LIMIT)
+        self.assertEqual([h for h, _ in named], [t for _, t in named], named)
+
     def test_a_click_picks_the_quad_in_front_and_a_quad_picked_in_the_list_is_outlined(self):
         # Turned this far the flag's wave hides some of its quads behind
         # others: frames 220 to 236 have centres where a nearer quad shows.
