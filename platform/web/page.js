@@ -34,6 +34,26 @@
 //   terminate()                  the run ends from outside, as a killed
 //     process ends.
 // Module.flagdemoLookInside is Look inside's side of the run (hold.js).
+// The rest of FlagdemoPage is what the host calls (page.h is their
+// contract). The program's own exports that these scripts call:
+// _flagdemo_key_buffers and _flagdemo_key_event (a key, events.cpp),
+// _flagdemo_close_window (events.cpp), and Look inside's
+// _flagdemo_look_inside_* (look_inside.cpp).
+//
+// The events, on document, for whoever watches a run (the Look inside
+// panel, a test, a benchmark):
+//   'flagdemo:run'     the launcher's: a run is about to enter WinMain;
+//     detail { module, page, inside, canvas }: its Module, its
+//     Module.flagdemoPage, its Module.flagdemoLookInside, its canvas;
+//   'flagdemo:frame'   the launcher's, from presented: a frame was shown;
+//     detail { frame, busyMs, page };
+//   'flagdemo:key'     page.js's: where the key policy sent a key, when it
+//     got there; detail { type ('keydown', 'keyup'), code, to ('program',
+//     'box', 'panel', 'none'), taken (it became a key message) };
+//   'flagdemo:runend'  the launcher's: the run is over;
+//   'flagdemo:insidetoggle'  the panel's (inside.js): it opened or closed.
+// The page's one setting, window.flagdemoSettings = { flagdemoFramePacing:
+// 'message' }, which the launcher passes on as Module.flagdemoFramePacing.
 //
 // The heap views: page.js writes a key's text into HEAPU8 at
 // _flagdemo_key_buffers(); hold.js copies records out of HEAPU8, HEAP32,
