@@ -49,7 +49,7 @@
 //     detail { frame, busyMs, page };
 //   'flagdemo:key'     page.js's: where the key policy sent a key, when it
 //     got there; detail { type ('keydown', 'keyup'), code, to ('program',
-//     'box', 'panel', 'none'), taken (it became a key message) };
+//     'browser', 'box', 'panel', 'none'), taken (it became a key message) };
 //   'flagdemo:runend'  the launcher's: the run is over;
 //   'flagdemo:insidetoggle'  the panel's (inside.js): it opened or closed.
 // The page's one setting, window.flagdemoSettings = { flagdemoFramePacing:
@@ -289,14 +289,18 @@ var FlagdemoPage = {
 
   // The one key policy: where a key event goes. To the box while the
   // program's message box is open (the dialog has the keys, as a modal box
-  // on Windows); to the panel while Look inside holds the program paused,
-  // but for Escape, which lets it go on so that it can end as it does, and
-  // the key-up of a key the program saw go down, so that its key state
-  // stays true; otherwise to the program. Nowhere once the run is over.
+  // on Windows); to the browser alone when it is typed into a text field
+  // of the page's (Look inside's filter), but for Escape; to the panel
+  // while Look inside holds the program paused, but for Escape, which lets
+  // it go on so that it can end as it does, and the key-up of a key the
+  // program saw go down, so that its key state stays true; otherwise to
+  // the program. Nowhere once the run is over.
   route: function(event, down) {
     if (this.ended) return 'none';
     if (this.dialog) return 'box';
     var code = event.code || '';
+    if (code !== 'Escape' && FlagdemoPage.typedIntoText(event) && !this.keysDown.has(code))
+      return 'browser';
     if (this.hold && this.hold.paused) {
       if (down && code === 'Escape') return 'program';
       if (!down && this.keysDown.has(code)) return 'program';
@@ -321,6 +325,15 @@ var FlagdemoPage = {
     // Focus and scrolling.
     return FlagdemoPage.BROWSER_KEYS.has(event.key);
   },
+  typedIntoText: function(event) {
+    var target = event.target;
+    if (typeof Element === 'undefined' || !(target instanceof Element)) return false;
+    if (target.isContentEditable || target.closest('textarea')) return true;
+    var input = target.closest('input');
+    return !!input && ['text', 'search', 'number', 'email', 'url', 'tel', 'password']
+      .indexOf(input.type) >= 0;
+  },
+
   BROWSER_KEYS: new Set(['Tab', ' ', 'PageUp', 'PageDown', 'Home', 'End', 'ArrowUp',
                          'ArrowDown', 'ArrowLeft', 'ArrowRight', 'ContextMenu']),
 
