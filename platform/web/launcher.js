@@ -280,7 +280,7 @@
         document.title = PAGE_NAME;
         showEscapeButton();
       }
-      if (instance && instance.flagdemoLookInside) document.dispatchEvent(new CustomEvent('flagdemo:runend'));
+      if (instance) document.dispatchEvent(new CustomEvent('flagdemo:runend'));
     }
 
     exited(code) {
