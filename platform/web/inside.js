@@ -436,12 +436,6 @@
       panel.active = 0;
       rebuildRows();
     });
-    // Typing a filter is the panel's, not the program's (Escape still ends
-    // the run).
-    for (const type of ['keydown', 'keyup'])
-      search.addEventListener(type, (event) => {
-        if (event.code !== 'Escape') event.stopPropagation();
-      });
     expandAll.addEventListener('click', () => {
       const groups = currentGroups();
       const all = panel.expanded.size < groups.length;
@@ -509,12 +503,13 @@
     presented(frameNumber, recorded) {
       panel.presentedFrame = frameNumber;
       if (!panel.paused) {
-        ui.frameText.textContent = `frame ${frameNumber}`;
         const now = performance.now();
         if (recorded && now - panel.lastRefresh >= RUNNING_REFRESH_MS) {
           panel.lastRefresh = now;
           readFrames();
           refresh(false);
+          // The header names the frame that the text explains.
+          ui.frameText.textContent = `frame ${frameNumber}`;
         }
       }
     },
