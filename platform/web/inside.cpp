@@ -11,6 +11,7 @@
 #include <emscripten.h>
 
 #include "platform/gl11/frame_record.h"
+#include "platform/look_inside/record_description.h"
 
 namespace {
 
@@ -123,6 +124,13 @@ EMSCRIPTEN_KEEPALIVE const webhost::inside::RecordView* flagdemo_inside_record(i
 EMSCRIPTEN_KEEPALIVE const char* flagdemo_inside_functions() { return gl11::FunctionDeclarations(); }
 
 EMSCRIPTEN_KEEPALIVE int flagdemo_inside_quad_floats() { return gl11::kQuadFloats; }
+
+EMSCRIPTEN_KEEPALIVE const char* flagdemo_inside_description() { return look_inside::DescriptionJson(); }
+
+// A double: a picture's bytes may pass what an int holds.
+EMSCRIPTEN_KEEPALIVE double flagdemo_inside_image_bytes(int width, int height) {
+  return static_cast<double>(look_inside::TextureBytes(width, height));
+}
 
 EMSCRIPTEN_KEEPALIVE int flagdemo_inside_frames_presented() { return g_framesPresented; }
 

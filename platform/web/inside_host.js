@@ -4,7 +4,7 @@
 // frame at a time or at a slower pace, keeps keys from a paused program,
 // and copies recorded frames out of the program's memory for the panel.
 //
-// The panel (inside.js, in the page) attaches to the run it looks at and
+// The panel (platform/look_inside/panel.js, in the page) attaches to the run it looks at and
 // hears from it through three calls: presented(frameNumber, recorded) after
 // each frame while it is attached, held(frameNumber) when the program is
 // held with that frame on screen, and resumed().
@@ -138,6 +138,18 @@ var FlagdemoInside = {
       quadStride: stride,
       quads: HEAPF32.slice(quadFloats >> 2, (quadFloats >> 2) + quads * stride),
     };
+  },
+
+  // The program's description of its records (record_description.h).
+  description: function() {
+    if (!this.described)
+      this.described = JSON.parse(UTF8ToString(Module['_flagdemo_inside_description']()));
+    return this.described;
+  },
+
+  // The bytes GL reads of a width × height RGB image, by the subset's own rule.
+  imageBytes: function(width, height) {
+    return Module['_flagdemo_inside_image_bytes'](width, height);
   },
 
   // "glBegin(GLenum mode)", a line each, in the record's numbering.
