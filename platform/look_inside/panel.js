@@ -109,6 +109,8 @@
     // accessibility sees them as its items; the spacer, hidden from it,
     // gives the list the height of all its rows.
     const spacer = element('div', { className: 'inside-spacer' });
+    // WebKit takes a tree with any other child for a generic element.
+    spacer.setAttribute('role', 'presentation');
     spacer.setAttribute('aria-hidden', 'true');
     const list = element('div', { id: 'inside-list', className: 'inside-list', tabIndex: 0 }, [spacer]);
     list.setAttribute('role', 'tree');
@@ -727,8 +729,17 @@
     context.stroke();
   }
 
+  // The box is made again as frames come; the focus, when it was in it,
+  // stays in it.
   function showQuad(message) {
     const box = ui.quad;
+    const focused = box.contains(document.activeElement);
+    fillQuad(box, message);
+    const first = box.firstElementChild;
+    if (focused && first && first.tabIndex === -1) first.focus({ preventScroll: true });
+  }
+
+  function fillQuad(box, message) {
     box.textContent = '';
     const frame = panel.frame;
     if (message) {
@@ -751,7 +762,11 @@
     for (const [number, ...cells] of text.rows) {
       const tr = element('tr');
       tr.append(element('th', { scope: 'row', textContent: number }));
-      for (const cell of cells) tr.append(element('td', { textContent: cell }));
+      cells.forEach((cell, k) => {
+        const td = element('td', { textContent: cell });
+        td.dataset.label = text.columns[k + 1];
+        tr.append(td);
+      });
       body.append(tr);
     }
     table.append(body);
@@ -777,7 +792,7 @@
       ui.explainHeight = 0;
     }
     box.style.minHeight = '';
-    ui.explainHeight = Math.max(ui.explainHeight, box.scrollHeight);
+    ui.explainHeight = Math.max(ui.explainHeight, Math.ceil(box.getBoundingClientRect().height));
     box.style.minHeight = `${ui.explainHeight}px`;
   }
 
