@@ -1,10 +1,10 @@
-// Look inside's model of a frame record (platform/gl11/frame_record.h): the
+// Look inside's model of a frame record (record.h): the
 // calls, the quads and their groups, which quad GL kept at a pixel, the
 // corners and facing of a quad, and the numbers the explanation gives. It
 // touches no page: node runs it as the browser does (record_model_test.js).
 //
 // It is made from the description the C++ that writes the record gives
-// (record_description.h): the GL list's declarations, a quad's offsets, the
+// (record.h's Description()): the GL list's declarations, a quad's offsets, the
 // enumerants' names. A record is { frame, functions, args, quads }: a
 // function index a call, every call's numeric arguments one after another,
 // description.quad.floats floats a quad.

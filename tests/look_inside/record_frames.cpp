@@ -8,8 +8,9 @@
 // OUT_DIR/flag.json: the set-up with the flag's own texture (FLAG_DIR holds
 // Data/quall.bmp) and each FRAME. OUT_DIR/small_picture.json: the set-up
 // with a visitor's 3 × 2 picture, and frame 1. Each holds the description
-// the page gives the model (record_description.h) and, for each picture
-// uploaded, what GL reads of it.
+// the page gives the model (record.h's Description()) and, for each picture
+// uploaded, what GL reads of it (gl_unpack.h's rule, which the page's
+// imageBytes gives the panel).
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,9 +21,10 @@
 #include <vector>
 
 #include "gl11/recording_backend.h"
-#include "platform/gl11/frame_record.h"
+#include "platform/gl11/observer.h"
 #include "platform/gl11/subset.h"
-#include "platform/look_inside/record_description.h"
+#include "platform/gl_unpack.h"
+#include "platform/look_inside/record.h"
 #include "platform/win32.h"
 #include "scene/flag_grid.h"
 #include "scene/scene.h"
@@ -40,7 +42,7 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
 
-void AppendRecord(std::string* out, int frame, const gl11::FrameRecord& r) {
+void AppendRecord(std::string* out, int frame, const look_inside::FrameRecord& r) {
   char number[32];
   *out += "{\"frame\":" + std::to_string(frame) + ",\"functions\":[";
   for (size_t i = 0; i < r.functions.size(); ++i)
@@ -71,18 +73,20 @@ std::string Record(const char* dir, const std::set<int>& frames) {
   gl11::SetCurrent(true);
   g_angleX = g_angleY = g_angleZ = 0;
   g_waveTick = 0;
-  gl11::FrameRecord setUp, frame;
-  gl11::RecordInto(&setUp);
+  look_inside::FrameRecord setUp, frame;
+  look_inside::FrameRecorder recorder;
+  gl11::SetObserver(&recorder);
+  recorder.WriteInto(&setUp);
   SetupScene(kWidth, kHeight);
-  gl11::RecordInto(nullptr);
+  recorder.WriteInto(nullptr);
 
   std::string out = "{\"description\":";
-  out += look_inside::DescriptionJson();
+  out += look_inside::Description();
   out += ",\"textureBytes\":[";
   bool first = true;
   for (const recording_backend::Upload& u : recording_backend::log().uploads) {
     out += (first ? "[" : ",[") + std::to_string(u.width) + "," + std::to_string(u.height) + "," +
-           std::to_string(look_inside::TextureBytes(u.width, u.height)) + "]";
+           std::to_string(glunpack::RgbImageBytes(u.width, u.height)) + "]";
     first = false;
   }
   out += "],\"setUp\":";
@@ -92,13 +96,14 @@ std::string Record(const char* dir, const std::set<int>& frames) {
   for (int n = 1; n <= last; ++n) {
     const bool kept = frames.count(n) != 0;
     frame.Clear();
-    gl11::RecordInto(kept ? &frame : nullptr);
+    recorder.WriteInto(kept ? &frame : nullptr);
     RenderFrame();
-    gl11::RecordInto(nullptr);
+    recorder.WriteInto(nullptr);
     if (!kept) continue;
     if (out.back() != '[') out += ',';
     AppendRecord(&out, n, frame);
   }
+  gl11::SetObserver(nullptr);
   return out + "]}\n";
 }
 

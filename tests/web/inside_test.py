@@ -20,6 +20,7 @@ import unittest
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from page_watch import WATCH_PAGE  # noqa: E402
 from browser import READ_FRAME  # noqa: E402
 from browser_test import NORMAL_END, RUN_LIMIT, RUN_NUMBER, STATE, PageTestCase, helper  # noqa: E402
 
@@ -31,17 +32,17 @@ QUADS_PER_SIDE = 44
 # on reaching a frame (pressed by the page's own click, after the frame).
 WATCH = r"""
 window.flagdemoTest = { seen: 0, read: 0, frames: {}, keys: [], at: AT };
-window.flagdemoSettings = {
-  flagdemoFramePacing: 'message',
-  flagdemoOnFrame: (n, gl) => {
+""" + WATCH_PAGE + r"""({
+  pacing: 'message',
+  onFrame: (n, gl) => {
     const t = window.flagdemoTest;
     t.seen = n;
     if (n === t.read) t.frames[n] = (""" + READ_FRAME + r""")(gl);
     const press = t.at[n];
     if (press) setTimeout(() => document.getElementById(press).click());
   },
-  flagdemoOnKey: (event, taken) => window.flagdemoTest.keys.push([event.type, event.code, taken]),
-};
+  onKey: (event, taken) => window.flagdemoTest.keys.push([event.type, event.code, taken]),
+});
 """
 
 PAUSED = 'window.flagdemoInside.paused && window.flagdemoInside.frameNumber'
@@ -300,6 +301,23 @@ class InsideTest(PageTestCase):
         page.key_down('Escape')
         self.assertEqual(self.wait_for_end(page), NORMAL_END)
         page.key_up('Escape')
+
+    def test_while_the_demo_runs_the_header_and_the_text_name_the_same_frame(self):
+        """One count of frames: the panel's header ("frame N") and its
+        explanation ("Frame N draws") after each frame, as the page shows it."""
+        page = self.open_watched({3: 'look-inside'})
+        page.evaluate("""(() => {
+            const t = window.flagdemoTest;
+            t.named = [];
+            document.addEventListener('flagdemo:frame', () => {
+                const header = /frame (\\d+)/.exec(document.getElementById('inside-frame').textContent);
+                const text = /Frame (\\d+) draws/.exec(document.getElementById('inside-explain').textContent);
+                if (header && text && t.named.length < 400) t.named.push([+header[1], +text[1]]);
+            });
+            return true;
+        })()""")
+        named = page.wait_for('window.flagdemoTest.named.length >= 8 && window.flagdemoTest.named', RUN_LIMIT)
+        self.assertEqual([h for h, _ in named], [t for _, t in named], named)
 
     def test_a_click_picks_the_quad_in_front_and_a_quad_picked_in_the_list_is_outlined(self):
         # Turned this far the flag's wave hides some of its quads behind
