@@ -1,11 +1,15 @@
 // Look inside's record model and its words, under node, against frames the
-// real program drew (record_frames.cpp writes them into
-// FLAGDEMO_LOOK_INSIDE_RECORDS): each answer is checked against the
-// record's own numbers or the program's, not against the model again.
+// real program drew: record_frames.cpp (FLAGDEMO_LOOK_INSIDE_RECORDER, run
+// under FLAGDEMO_NODE_COMMAND, with the flag's picture in
+// FLAGDEMO_FLAG_DIR) writes them first into a folder of this run's own.
+// Each answer is checked against the record's own numbers or the
+// program's, not against the model again.
 'use strict';
 
 const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const test = require('node:test');
 
@@ -13,8 +17,18 @@ const source = path.join(__dirname, '..', '..', 'platform', 'look_inside');
 const { createModel, floatText } = require(path.join(source, 'record_model.js'));
 const { createWords } = require(path.join(source, 'words.js'));
 
-const records = process.env.FLAGDEMO_LOOK_INSIDE_RECORDS;
-assert.ok(records, 'FLAGDEMO_LOOK_INSIDE_RECORDS names no folder');
+// Frames 1 to 4: the wave stands still, then moves; 223 and 224: turned far
+// enough that filled quads lie over filled quads.
+const FRAMES = [1, 2, 3, 4, 223, 224];
+for (const name of ['FLAGDEMO_LOOK_INSIDE_RECORDER', 'FLAGDEMO_NODE_COMMAND', 'FLAGDEMO_FLAG_DIR'])
+  assert.ok(process.env[name], `${name} is not set`);
+const records = fs.mkdtempSync(path.join(os.tmpdir(), 'look-inside-'));
+process.on('exit', () => fs.rmSync(records, { recursive: true, force: true }));
+{
+  const [node, ...options] = process.env.FLAGDEMO_NODE_COMMAND.split(' ');
+  execFileSync(node, [...options, process.env.FLAGDEMO_LOOK_INSIDE_RECORDER, records,
+                      process.env.FLAGDEMO_FLAG_DIR, ...FRAMES.map(String)], { stdio: 'inherit' });
+}
 
 // A fixture as the page would read it: the model made from the record's
 // description, and what GL reads of each picture, as the C++ said.
