@@ -123,8 +123,10 @@
     announce.setAttribute('role', 'status');
 
     const heading = element('h2', { id: 'inside-heading', textContent: 'Look inside', tabIndex: -1 });
+    // The explanation comes after the controls and the list, so that its
+    // text, which changes length from frame to frame, moves none of them.
     const section = element('section', { id: 'inside', className: 'inside', hidden: true },
-                            [heading, time, explainBox, tabs, calls, quad, announce]);
+                            [heading, time, tabs, calls, quad, explainBox, announce]);
     section.setAttribute('aria-labelledby', 'inside-heading');
     // After the window's stage in the page: beside it where the screen is
     // wide enough, under it where it is not.
@@ -356,7 +358,7 @@
     const groups = currentGroups();
     const rows = [];
     const rowGroups = [];
-    const kept = panel.filter ? new Set(frame.listed(panel.filter)) : null;
+    const kept = panel.filter && frame ? new Set(frame.listed(panel.filter)) : null;
     for (let g = 0; g < groups.length; ++g) {
       const group = groups[g];
       if (kept) {
@@ -770,8 +772,10 @@
   }
 
   // "What this frame shows". Its box keeps the tallest height its text has
-  // had at this width, so that the controls under it stay where they are as
-  // the text changes from frame to frame.
+  // had at this width, and a line more, so that the page under a visitor
+  // reading it keeps its height as the text changes from frame to frame (its
+  // numbers change length; the wave's words alternate between a short
+  // sentence and a long one).
   function explainFrame() {
     const box = ui.explain;
     box.textContent = '';
@@ -786,7 +790,9 @@
       ui.explainHeight = 0;
     }
     box.style.minHeight = '';
-    ui.explainHeight = Math.max(ui.explainHeight, Math.ceil(box.getBoundingClientRect().height));
+    const height = Math.ceil(box.getBoundingClientRect().height);
+    if (height > ui.explainHeight)
+      ui.explainHeight = height + Math.ceil(parseFloat(getComputedStyle(box).lineHeight) || 18);
     box.style.minHeight = `${ui.explainHeight}px`;
   }
 

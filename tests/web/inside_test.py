@@ -437,7 +437,8 @@ class PanelVisitorTest(PageTestCase):
     def in_view(self, page, selector):
         box = page.evaluate(f'{BOX}({selector!r})')
         self.assertIsNotNone(box, selector)
-        self.assertTrue(0 <= box['top'] < box['height'] and box['bottom'] > 0,
+        # A fraction of a pixel above the top, as scrolling rounds, is in view.
+        self.assertTrue(-1 < box['top'] < box['height'] and box['bottom'] > 0,
                         f'{selector} is out of view: {box}')
 
     def open_panel(self, page):
