@@ -238,6 +238,8 @@
   function readSetUp() {
     if (!panel.inside || (panel.setUp && panel.setUp.callCount)) return;
     panel.setUp = panel.model.frame(panel.inside.read('setUp'));
+    // Asked now, while the run is there to answer.
+    panel.setUp.textures();
     panel.pixelFormat = panel.inside.pixelFormat();
   }
 
@@ -450,9 +452,10 @@
       tops[i + 1] = tops[i] + lines * LINE_HEIGHT;
     }
     panel.rowTops = tops;
-    ui.spacer.style.top = `${Math.max(0, tops[panel.rows.length] - 1)}px`;
-    for (const row of ui.rowElements.values()) row.remove();
-    ui.rowElements.clear();
+    // The list's height, and its rows' elements, change only where they
+    // must: WebKit shows a list's overlay scroll bar again whenever they do.
+    const spacerTop = `${Math.max(0, tops[panel.rows.length] - 1)}px`;
+    if (ui.spacer.style.top !== spacerTop) ui.spacer.style.top = spacerTop;
     renderRows();
   }
 
@@ -519,8 +522,9 @@
         ui.rowElements.set(i, row);
         list.append(row);
       }
-      row.style.top = `${panel.rowTops[i]}px`;
-      row.style.height = `${panel.rowTops[i + 1] - panel.rowTops[i]}px`;
+      const top = `${panel.rowTops[i]}px`, height = `${panel.rowTops[i + 1] - panel.rowTops[i]}px`;
+      if (row.style.top !== top) row.style.top = top;
+      if (row.style.height !== height) row.style.height = height;
       row.className = 'inside-row';
       if (r < 0) {
         row.classList.add('inside-group');
