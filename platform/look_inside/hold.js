@@ -7,7 +7,7 @@
 // frames out of the program's memory for the panel, reading their layout
 // from the program's own description of it (README.md).
 //
-// The panel (inside.js, in the page) attaches to the run it looks at and
+// The panel (panel.js, in the page) attaches to the run it looks at and
 // hears from it through three calls: presented(frame, recorded) after each
 // frame while it is attached, held(frame) when the program is held with
 // that frame on screen, and resumed().

@@ -234,7 +234,7 @@
       try {
         // The file system holds it as it is: no copy, and no run writes it.
         if (this.picture) fs.writeFile('/Data/quall.bmp', this.picture.bytes, { canOwn: true });
-        // The "Look inside" panel (inside.js) looks at this run.
+        // The "Look inside" panel (platform/look_inside/panel.js) looks at this run.
         document.dispatchEvent(new CustomEvent('flagdemo:run', {
           detail: { module: this.instance, page: this.instance.flagdemoPage,
                     inside: this.instance.flagdemoLookInside, canvas: this.canvas } }));
