@@ -49,9 +49,15 @@ bench: build
 	build/native/bin/flagdemo_bench
 
 # Frames a second of the page beside a minimal WebGL 2 page, in headless
-# chromium (docs/performance.md).
+# chromium, and beside the same program over emscripten's legacy GL
+# emulation, built only here; frame 1801 of each against the native
+# program's (docs/performance.md).
 bench-web: web
-	$(PYTHON) bench/web/frame_rate.py build/web/bin
+	cmake --build --preset web --target flagdemo_legacy_gl flagdemo_legacy_gl_page
+	cmake --preset native
+	cmake --build --preset native --target flagdemo_frame_runner flag_texture
+	$(PYTHON) bench/web/frame_rate.py build/web/bin --legacy-gl build/web/legacy-gl \
+	  --native-runner build/native/bin/flagdemo_frame_runner
 
 # make fuzz FUZZ_SECONDS=60 for a shorter run.
 fuzz:

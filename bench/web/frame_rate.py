@@ -13,14 +13,23 @@ quad as GL does, each shared edge once each way, as the program's outlines
 need (docs/performance.md).
 
     python3 bench/web/frame_rate.py <build/web/bin> [rounds] [seconds] [--beside <other bin>]
+        [--legacy-gl <build/web/legacy-gl>] [--native-runner <flagdemo_frame_runner>]
+        [--pictures <folder>]
 
 Beside the program's page, the same page with its "Look inside" panel open
 (recording every frame's calls); with --beside, also another build's page
 (today's main, say) in the same rounds, for a change's cost side by side.
 
+With --legacy-gl, the same program over emscripten's own legacy GL
+emulation (bench/web/legacy_gl) in the same rounds; with --native-runner,
+frame 1801 of the page and of that build beside the native program's (the
+share of pixels that differ), and with --pictures each of those frames as
+a PNG.
+
 The reference reads the program's picture from the build, beside bin/
 (page-data/Data/quall.bmp), as the page has it inside flagdemo.data.
 """
+import argparse
 import os
 import shutil
 import statistics
@@ -33,6 +42,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(here, '..', '..', 'tests', 'web'))
 from browser import Browser, call  # noqa: E402
 from static_server import start_server  # noqa: E402
+import frames  # noqa: E402
 
 # In each page, before its scripts: window.benchWindow() gives the page a
 # function to call once a frame with that frame's busy milliseconds. It
@@ -89,6 +99,10 @@ LOOK_INSIDE = r"""
 
 PAGE_FILES = ['flagdemo.html', 'flagdemo.js', 'flagdemo.wasm', 'flagdemo.data']
 TEXTURE = os.path.join('..', 'page-data', 'Data', 'quall.bmp')
+LEGACY = 'emscripten legacy GL'
+# The frame whose pixels are compared with the native program's: the far
+# side in view, which the program outlines.
+COMPARED_FRAME = 1801
 # The share of reference.html's frame rate that the program's page must reach.
 BOUND = 0.95
 
@@ -101,22 +115,39 @@ def measure(browser, url, setup, seconds):
         page.close()
 
 
+def compare_frames(browser, url, pages, runner, texture, pictures):
+    """Frame COMPARED_FRAME of the program's page (and of the legacy GL
+    build's) beside the native program's: the share of pixels that
+    differ, and each frame as a picture when asked."""
+    native = frames.native_frame(runner, texture, COMPARED_FRAME)
+    shown = [('native', None), ('program', 'flagdemo.html')] + \
+        [(name, path) for name, path in pages if name == LEGACY]
+    for name, path in shown:
+        frame = native if path is None else frames.page_frame(browser, url + path, COMPARED_FRAME)
+        if path is not None:
+            share = frames.differing_share(frame, native)
+            print(f"frame {COMPARED_FRAME}, {name}: {share * 100:.2f} % of the pixels differ "
+                  f"from the native program's", flush=True)
+        if pictures:
+            os.makedirs(pictures, exist_ok=True)
+            frames.write_png(frame, os.path.join(
+                pictures, f"frame-{COMPARED_FRAME}-{name.replace(' ', '-')}.png"))
+
+
 def main(argv):
-    beside = None
-    if '--beside' in argv:
-        at = argv.index('--beside')
-        if at + 1 >= len(argv):
-            argv = []
-        else:
-            beside = argv[at + 1]
-            argv = argv[:at] + argv[at + 2:]
-    if len(argv) not in (2, 3, 4):
-        print('usage: frame_rate.py <build/web/bin> [rounds] [seconds] [--beside <other bin>]',
-              file=sys.stderr)
-        return 2
-    bin_dir = argv[1]
-    rounds = int(argv[2]) if len(argv) > 2 else 5
-    seconds = float(argv[3]) if len(argv) > 3 else 5
+    parser = argparse.ArgumentParser(prog='frame_rate.py')
+    parser.add_argument('bin', help="the web build's bin folder (build/web/bin)")
+    parser.add_argument('rounds', nargs='?', type=int, default=5)
+    parser.add_argument('seconds', nargs='?', type=float, default=5)
+    parser.add_argument('--beside', help="another build's bin folder, measured in the same rounds")
+    parser.add_argument('--legacy-gl', help='the page over emscripten\'s legacy GL emulation '
+                        '(build/web/legacy-gl), measured in the same rounds')
+    parser.add_argument('--native-runner', help='flagdemo_frame_runner of the native build: '
+                        'frame 1801 of each page compared with the native program\'s')
+    parser.add_argument('--pictures', help='where to write frame 1801 of each page as PNG')
+    args = parser.parse_args(argv[1:])
+    bin_dir, rounds, seconds, beside, legacy = (args.bin, args.rounds, args.seconds, args.beside,
+                                                args.legacy_gl)
     if rounds < 1 or seconds <= 0:
         print('frame_rate.py: rounds and seconds must be positive', file=sys.stderr)
         return 2
@@ -126,25 +157,30 @@ def main(argv):
         print(f'frame_rate.py: no {texture}: build the web preset first', file=sys.stderr)
         return 2
 
-    if beside and not all(os.path.isfile(os.path.join(beside, name)) for name in PAGE_FILES):
-        print(f'frame_rate.py: {beside} holds no page', file=sys.stderr)
-        return 2
+    for other in (beside, legacy):
+        if other and not all(os.path.isfile(os.path.join(other, name)) for name in PAGE_FILES):
+            print(f'frame_rate.py: {other} holds no page', file=sys.stderr)
+            return 2
 
     pages = [('program', 'flagdemo.html'), ('reference', 'reference.html'),
              ("each quad's edges", 'reference.html?edges=each'),
              ('Look inside open', 'flagdemo.html')]
     if beside:
         pages.append(('beside', 'beside/flagdemo.html'))
+    if legacy:
+        pages.append((LEGACY, 'legacy-gl/flagdemo.html'))
     results = {name: [] for name, _ in pages}
     load_before = os.getloadavg()
     with tempfile.TemporaryDirectory(prefix='flagdemo-bench-') as root:
         for name in PAGE_FILES:
             shutil.copyfile(os.path.join(bin_dir, name), os.path.join(root, name))
         shutil.copyfile(os.path.join(here, 'reference.html'), os.path.join(root, 'reference.html'))
-        if beside:
-            os.mkdir(os.path.join(root, 'beside'))
+        for folder, source in (('beside', beside), ('legacy-gl', legacy)):
+            if not source:
+                continue
+            os.mkdir(os.path.join(root, folder))
             for name in PAGE_FILES:
-                shutil.copyfile(os.path.join(beside, name), os.path.join(root, 'beside', name))
+                shutil.copyfile(os.path.join(source, name), os.path.join(root, folder, name))
         os.mkdir(os.path.join(root, 'Data'))
         shutil.copyfile(texture, os.path.join(root, 'Data', 'quall.bmp'))
         server = start_server(root)
@@ -161,18 +197,21 @@ def main(argv):
                         results[name].append(result)
                         line.append(f"{name} {result['fps']:.1f} fps ({result['busyMs']:.3f} ms busy)")
                     print(f"round {round_number}: " + ', '.join(line), flush=True)
+                if args.native_runner:
+                    compare_frames(browser, server.url, pages, args.native_runner, texture,
+                                   args.pictures)
         finally:
             server.shut_down()
 
     for name, _ in pages:
         fps = statistics.fmean(x['fps'] for x in results[name])
         busy = statistics.fmean(x['busyMs'] for x in results[name])
-        print(f"{name + ':':19}{fps:.1f} frames a second (mean), {busy:.3f} ms busy a frame")
+        print(f"{name + ':':22}{fps:.1f} frames a second (mean), {busy:.3f} ms busy a frame")
     # Each round's ratio of the program's run to the reference's beside it;
     # the median is the figure, as other work on the machine slows single runs.
     for name, _ in pages[1:]:
         ratios = sorted(p['fps'] / r['fps'] for p, r in zip(results['program'], results[name]))
-        if name in ('Look inside open', 'beside'):
+        if name in ('Look inside open', 'beside', LEGACY):
             # The other way round: that page's rate as a share of the program's.
             ratios = sorted(r['fps'] / p['fps'] for p, r in zip(results['program'], results[name]))
             median = statistics.median(ratios)
