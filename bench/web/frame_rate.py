@@ -7,10 +7,18 @@ page would only measure how fast it queues commands). Also the time each
 page runs per frame before that wait: for the program, its loop, the scene
 and the GL layer.
 
-The bound is against reference.html, which outlines the far side with the
-lattice's distinct edges. Beside it, reference.html?edges=each outlines each
-quad as GL does, each shared edge once each way, as the program's outlines
-need (docs/performance.md).
+The bound is against reference.html?facing=each, a page written by hand to
+draw the program's pictures: each quad's facing found on the CPU, the
+filled quads' triangles and the outlined quads' edges sent when a facing
+changes, the wave moved on the GPU, two indexed draws; its frames are the
+page's, pixel for pixel. Beside it, reference.html, the least a page can
+do to draw the flag (the whole flag one way, the outlines the lattice's
+distinct edges), and reference.html?edges=each, which outlines each quad as
+GL does (docs/performance.md). For each page the bench says where a frame's
+time goes: the page's own work before it presents (for the program its
+wasm and the JavaScript to WebGL; for a reference its JavaScript), the
+WebGL calls within it, the wait for the GPU to finish the frame and the
+time between frames.
 
     python3 bench/web/frame_rate.py <build/web/bin> [rounds] [seconds] [--beside <other bin>]
         [--legacy-gl <build/web/legacy-gl>] [--native-runner <flagdemo_frame_runner>]
@@ -51,8 +59,42 @@ import frames  # noqa: E402
 # there is one. (A page that draws back to back starves the DevTools
 # protocol, so the driver only collects the result.)
 INSTALL_WINDOW = r"""(span) => {
+  // Where a frame's time goes: each WebGL call is timed (what the page
+  // spends submitting work to the GPU process), the one read-back apart
+  // (the wait for the GPU to finish the frame); with the draws and the
+  // bytes sent into buffers, per frame.
+  const gpu = window.benchGpu = { webglMs: 0, waitMs: 0, calls: 0, draws: 0, uploadBytes: 0 };
+  const proto = WebGL2RenderingContext.prototype;
+  for (const name of Object.getOwnPropertyNames(proto)) {
+    const descriptor = Object.getOwnPropertyDescriptor(proto, name);
+    if (typeof descriptor.value !== 'function' || name === 'constructor') continue;
+    const call = descriptor.value;
+    const draw = name.startsWith('draw');
+    const upload = name === 'bufferData' || name === 'bufferSubData';
+    proto[name] = name === 'readPixels' ? function(...args) {
+      const begun = performance.now();
+      const result = call.apply(this, args);
+      gpu.waitMs += performance.now() - begun;
+      return result;
+    } : function(...args) {
+      const begun = performance.now();
+      const result = call.apply(this, args);
+      gpu.webglMs += performance.now() - begun;
+      ++gpu.calls;
+      if (draw) ++gpu.draws;
+      if (upload) {
+        const data = args[name === 'bufferData' ? 1 : 2];
+        const length = name === 'bufferSubData' && args.length > 4 ? args[4] : undefined;
+        if (data && data.BYTES_PER_ELEMENT)
+          gpu.uploadBytes += (length !== undefined ? length : data.length - (args[3] || 0)) *
+                             data.BYTES_PER_ELEMENT;
+        else if (data && data.byteLength !== undefined) gpu.uploadBytes += data.byteLength;
+      }
+      return result;
+    };
+  }
   window.benchWindow = () => {
-    let frames = 0, busy = 0, first = 0, start = 0, startFrames = 0, startBusy = 0;
+    let frames = 0, busy = 0, first = 0, start = 0, startFrames = 0, startBusy = 0, from = null;
     return (frameBusy) => {
       const now = performance.now();
       ++frames;
@@ -62,9 +104,15 @@ INSTALL_WINDOW = r"""(span) => {
         start = now;
         startFrames = frames;
         startBusy = busy;
+        from = Object.assign({}, gpu);
       } else if (start && !window.benchResult && now - start >= span * 1000) {
         const counted = frames - startFrames;
-        window.benchResult = { fps: counted / ((now - start) / 1000), busyMs: (busy - startBusy) / counted };
+        const per = (name) => (gpu[name] - from[name]) / counted;
+        window.benchResult = {
+          fps: counted / ((now - start) / 1000), busyMs: (busy - startBusy) / counted,
+          webglMs: per('webglMs'), waitMs: per('waitMs'), calls: per('calls'),
+          draws: per('draws'), uploadBytes: per('uploadBytes'),
+        };
       }
       return !!window.benchResult;
     };
@@ -103,8 +151,10 @@ LEGACY = 'emscripten legacy GL'
 # The frame whose pixels are compared with the native program's: the far
 # side in view, which the program outlines.
 COMPARED_FRAME = 1801
-# The share of reference.html's frame rate that the program's page must reach.
-BOUND = 0.95
+SAME = 'same pictures'
+# The share of the same-pictures page's frame rate that the program's page
+# must reach.
+BOUND = 1.0
 
 
 def measure(browser, url, setup, seconds):
@@ -162,7 +212,8 @@ def main(argv):
             print(f'frame_rate.py: {other} holds no page', file=sys.stderr)
             return 2
 
-    pages = [('program', 'flagdemo.html'), ('reference', 'reference.html'),
+    pages = [('program', 'flagdemo.html'), (SAME, 'reference.html?facing=each'),
+             ('reference', 'reference.html'),
              ("each quad's edges", 'reference.html?edges=each'),
              ('Look inside open', 'flagdemo.html')]
     if beside:
@@ -204,23 +255,33 @@ def main(argv):
             server.shut_down()
 
     for name, _ in pages:
-        fps = statistics.fmean(x['fps'] for x in results[name])
-        busy = statistics.fmean(x['busyMs'] for x in results[name])
-        print(f"{name + ':':22}{fps:.1f} frames a second (mean), {busy:.3f} ms busy a frame")
+        mean = {key: statistics.fmean(x[key] for x in results[name]) for key in results[name][0]}
+        print(f"{name + ':':22}{mean['fps']:.1f} frames a second (mean), {mean['busyMs']:.3f} ms "
+              f"busy a frame")
+        # The program's busy time is its wasm (loop, scene, GL layer) and the
+        # JavaScript between it and WebGL; a reference's is its JavaScript.
+        # What is left of a frame: the event loop's turn to the next frame,
+        # and for the program ASYNCIFY's unwinding out of SwapBuffers.
+        gap = statistics.fmean(1000 / x['fps'] - x['busyMs'] - x['waitMs'] for x in results[name])
+        print(f"{'':22}of which WebGL calls {mean['webglMs']:.3f} ms and the rest "
+              f"{mean['busyMs'] - mean['webglMs']:.3f} ms; then the wait for the GPU "
+              f"{mean['waitMs']:.3f} ms and {gap:.3f} ms between frames")
+        print(f"{'':22}{mean['calls']:.1f} WebGL calls, {mean['draws']:.2f} draws and "
+              f"{mean['uploadBytes'] / 1024:.1f} KiB into buffers a frame")
     # Each round's ratio of the program's run to the reference's beside it;
     # the median is the figure, as other work on the machine slows single runs.
     for name, _ in pages[1:]:
-        ratios = sorted(p['fps'] / r['fps'] for p, r in zip(results['program'], results[name]))
         if name in ('Look inside open', 'beside', LEGACY):
             # The other way round: that page's rate as a share of the program's.
             ratios = sorted(r['fps'] / p['fps'] for p, r in zip(results['program'], results[name]))
-            median = statistics.median(ratios)
-            print(f"{name} / program: median {median:.3f} of {', '.join(f'{r:.3f}' for r in ratios)}")
-            continue
+            label = f"{name} / program"
+        else:
+            ratios = sorted(p['fps'] / r['fps'] for p, r in zip(results['program'], results[name]))
+            label = f"ratio to {name}"
         median = statistics.median(ratios)
-        verdict = f"bound: at least {BOUND}; {'within' if median >= BOUND else 'below'} it"
-        print(f"ratio to {name}: median {median:.3f} of {', '.join(f'{r:.3f}' for r in ratios)}"
-              + (f" ({verdict})" if name == 'reference' else ''))
+        verdict = f" (bound: at least {BOUND}; {'within' if median >= BOUND else 'below'} it)"
+        print(f"{label}: median {median:.3f} of {', '.join(f'{r:.3f}' for r in ratios)}"
+              + (verdict if name == SAME else ''))
     # The machine's load beside the figures: other work moves every page.
     print('load:', ', '.join(f'{x:.2f}' for x in load_before), 'before;',
           ', '.join(f'{x:.2f}' for x in os.getloadavg()), 'after (1, 5, 15 minutes)')

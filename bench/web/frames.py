@@ -86,3 +86,25 @@ def write_png(rgba, path):
     subprocess.run(['convert', '-size', f'{WIDTH}x{HEIGHT}', '-depth', '8', 'rgba:-', '-flip',
                     '-alpha', 'off', '-strip', '-define', 'png:exclude-chunks=date,time', path],
                    input=rgba, check=True)
+
+
+# reference.html's own hook: frame `wanted` kept as page_frame keeps the
+# program's, with benchWindow (frame_rate.py's INSTALL_WINDOW) installed
+# first.
+KEEP_REFERENCE_FRAME = r"""(wanted) => {
+  const readFrame = """ + READ_FRAME + r""";
+  window.benchOnFrame = (n, gl) => {
+    if (n !== wanted) return false;
+    window.benchFrame = readFrame(gl);
+    return true;
+  };
+}"""
+
+
+def reference_frame(browser, url, n, window, timeout=180):
+    """Frame n of reference.html at url (?facing=each, say)."""
+    page = browser.open_page(url, window + call(KEEP_REFERENCE_FRAME, n))
+    try:
+        return base64.b64decode(page.wait_for('window.benchFrame', timeout, poll=0.25))
+    finally:
+        page.close()
