@@ -1,6 +1,7 @@
 // OpenGL 1.1 and GLU over a rasteriser (backend.h): exactly the functions in
 // the program's GL list (platform/gl_functions.inc), with GL's semantics,
-// and nothing else. What the WGL layer above it sees of it.
+// and nothing else. What the WGL layer above it sees of it; observer.h is
+// how anyone else may watch its calls.
 #pragma once
 
 #include <string>
@@ -12,11 +13,6 @@ namespace gl11 {
 void ResetContext(int drawableWidth, int drawableHeight);
 // GL calls do nothing while no context is current, as on Windows.
 void SetCurrent(bool current);
-
-// While on, every call is appended to the transcript, one line each
-// (gl_transcript.h): the program's GL calls as it made them.
-void SetRecording(bool on);
-const std::string& Transcript();
 
 }  // namespace gl11
 

@@ -1,12 +1,13 @@
 # cmake -DSOURCE=<flagdemo.html> -DOUTPUT=<file> -P assemble_page.cmake
-# The page is one file: the stylesheet and the script that flagdemo.html
-# names beside it (inside.css, inside.js) are written into it, so that the
-# page's folder keeps its four files.
+# The page is one file: the stylesheet and the scripts that flagdemo.html
+# names beside it (inside.css, inside.js, launcher.js) are written into it,
+# so that the page's folder keeps its five files (prune_page_folder.cmake).
 cmake_minimum_required(VERSION 3.20)
 get_filename_component(dir "${SOURCE}" DIRECTORY)
 file(READ "${SOURCE}" page)
 foreach(pair "inside.css|<link rel=\"stylesheet\" href=\"inside.css\">|<style>|</style>"
-             "inside.js|<script src=\"inside.js\"></script>|<script>|</script>")
+             "inside.js|<script src=\"inside.js\"></script>|<script>|</script>"
+             "launcher.js|<script src=\"launcher.js\"></script>|<script>|</script>")
   string(REPLACE "|" ";" parts "${pair}")
   list(GET parts 0 name)
   list(GET parts 1 tag)

@@ -509,12 +509,13 @@
     presented(frameNumber, recorded) {
       panel.presentedFrame = frameNumber;
       if (!panel.paused) {
-        ui.frameText.textContent = `frame ${frameNumber}`;
         const now = performance.now();
         if (recorded && now - panel.lastRefresh >= RUNNING_REFRESH_MS) {
           panel.lastRefresh = now;
           readFrames();
           refresh(false);
+          // The header names the frame that the text explains.
+          ui.frameText.textContent = `frame ${frameNumber}`;
         }
       }
     },

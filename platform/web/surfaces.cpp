@@ -1,6 +1,5 @@
 // The page as the host's one surface: the canvas stands for the window and
 // the document's title for its title. The process's box and its end.
-#include "platform/web/inside.h"
 #include "platform/web/page.h"
 #include "platform/web/web_host.h"
 
@@ -8,12 +7,10 @@ namespace webhost {
 namespace {
 
 host::Surface* g_surface = nullptr;
-bool g_boxOpen = false;
 
 }  // namespace
 
 host::Surface* TheSurface() { return g_surface; }
-bool MessageBoxOpen() { return g_boxOpen; }
 
 }  // namespace webhost
 
@@ -41,7 +38,6 @@ Surface* MakeSurface(const SurfaceRequest& request) {
 
 bool ShowSurface(Surface* surface, bool visible) {
   webhost::page::SetCanvas(surface->width, surface->height, visible);
-  if (visible) webhost::inside::WindowShown();
   return true;
 }
 
@@ -56,9 +52,7 @@ void DestroySurface(Surface* surface) {
 }
 
 void ShowMessageBox(const char* caption, const char* text) {
-  webhost::g_boxOpen = true;
   webhost::page::MessageBox(caption, text);
-  webhost::g_boxOpen = false;
 }
 
 void Finish() { webhost::page::End(); }

@@ -19,6 +19,7 @@ import unittest
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from page_watch import WATCH_PAGE  # noqa: E402
 from browser import READ_FRAME  # noqa: E402
 from browser_test import NORMAL_END, RUN_LIMIT, PageTestCase, helper  # noqa: E402
 
@@ -30,17 +31,17 @@ QUADS_PER_SIDE = 44
 # on reaching a frame (pressed by the page's own click, after the frame).
 WATCH = r"""
 window.flagdemoTest = { seen: 0, read: 0, frames: {}, keys: [], at: AT };
-window.flagdemoSettings = {
-  flagdemoFramePacing: 'message',
-  flagdemoOnFrame: (n, gl) => {
+""" + WATCH_PAGE + r"""({
+  pacing: 'message',
+  onFrame: (n, gl) => {
     const t = window.flagdemoTest;
     t.seen = n;
     if (n === t.read) t.frames[n] = (""" + READ_FRAME + r""")(gl);
     const press = t.at[n];
     if (press) setTimeout(() => document.getElementById(press).click());
   },
-  flagdemoOnKey: (event, taken) => window.flagdemoTest.keys.push([event.type, event.code, taken]),
-};
+  onKey: (event, taken) => window.flagdemoTest.keys.push([event.type, event.code, taken]),
+});
 """
 
 PAUSED = 'window.flagdemoInside.paused && window.flagdemoInside.frameNumber'

@@ -33,7 +33,7 @@ void LeaveFullscreen() { ++page().fullscreenLeaves; }
 void MessageBox(const char*, const char*) {
   if (page().inMessageBox) page().inMessageBox();
 }
-void NextFrame(bool) {
+void NextFrame(int) {
   if (page().inNextFrame) page().inNextFrame();
 }
 void WaitForEvent() {
@@ -41,8 +41,6 @@ void WaitForEvent() {
 }
 bool CreateGlContext() { return true; }
 void DestroyGlContext() {}
-int GlRecordFrames() { return 0; }
-void DeliverGlTranscript(const char*) {}
 void End() {}
 void EndProcess(int exitCode) { std::exit(exitCode); }
 
