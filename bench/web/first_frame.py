@@ -5,8 +5,9 @@ display: run under scripts/with-display). Each time is from the start of
 the navigation to the first frame finished on the GPU (a pixel read back),
 by the page's own clock:
 
-  warm         the page's files in the browser's cache, its wasm compiled
-               before (one load first, not counted);
+  warm         the page's files in the browser's cache (the bench's server
+               lets them be cached), its wasm compiled before (one load
+               first, not counted);
   first visit  the cache disabled, so every file is fetched and the wasm
                compiled anew;
   just started a new browser, with a new profile, for each load.
@@ -27,24 +28,35 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(here, '..', '..', 'tests', 'web'))
 from browser import VIEWPORT, Browser, Page, call, firefox  # noqa: E402
-from static_server import start_server  # noqa: E402
+from static_server import Handler, start_server  # noqa: E402
 
 PAGE_FILES = ['flagdemo.html', 'flagdemo.js', 'flagdemo.wasm', 'flagdemo.data', 'flagdemo.png']
-# The first frame's time, as one_triangle.html takes its own.
+# The first frame's time, as one_triangle.html takes its own, watched
+# through the page's own 'flagdemo:frame' event.
 FIRST_FRAME = r"""
-window.flagdemoSettings = {
-  flagdemoOnFrame: (n, gl) => {
-    if (n !== 1) return false;
-    gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
-    window.benchFirstFrame = performance.now();
-    return true;
-  },
-};
+document.addEventListener('flagdemo:frame', (event) => {
+  if (event.detail.frame !== 1) return;
+  const gl = document.getElementById('canvas').getContext('webgl2');
+  gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
+  window.benchFirstFrame = performance.now();
+  event.detail.page.closeWindow();
+});
 """
 PAGES = [('program', 'flagdemo.html', FIRST_FRAME), ('one triangle', 'one_triangle.html', None)]
 SETTINGS = ['warm', 'first visit', 'just started']
 # The most the program's page may take, as a share of the triangle's.
 BOUND = 1.1
+
+
+class CachedHandler(Handler):
+    """The static server's answers, cacheable: a warm load is served from
+    the browser's cache (and its compiled wasm), as from a site that lets
+    its files be cached."""
+
+    def send_header(self, keyword, value):
+        if keyword == 'Cache-Control':
+            value = 'max-age=3600'
+        super().send_header(keyword, value)
 
 
 def open_uncached(browser, url, setup):
@@ -137,6 +149,7 @@ def main(argv):
             shutil.copyfile(os.path.join(args.bin, name), os.path.join(root, name))
         shutil.copyfile(os.path.join(here, 'one_triangle.html'), os.path.join(root, 'one_triangle.html'))
         server = start_server(root)
+        server.RequestHandlerClass = CachedHandler
         try:
             for name in args.browsers.split(','):
                 report(name, measure(name, server.url, args.rounds))

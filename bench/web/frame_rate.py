@@ -131,7 +131,7 @@ PROGRAM_SETTINGS = r"""
     return measured(busy);
   };
   document.addEventListener('flagdemo:frame', (event) => {
-    const gl = document.getElementById('canvas').getContext('webgl2');
+    const gl = """ + frames.CANVAS_GL + r""";
     if (window.benchOnFrame(event.detail.frame, gl, event.detail.busyMs)) event.detail.page.closeWindow();
   });
 })();

@@ -18,18 +18,22 @@ from browser import READ_FRAME, call  # noqa: E402
 WIDTH, HEIGHT = 640, 480
 REPO = os.path.join(here, '..', '..')
 
+# The canvas's context in a page's own script: WebGL 2, or the WebGL 1
+# that emscripten's legacy GL emulation draws with.
+CANVAS_GL = ("(document.getElementById('canvas').getContext('webgl2') || "
+             "document.getElementById('canvas').getContext('webgl'))")
+
 # In the page, before its scripts: frame `wanted` as base64 RGBA (bottom row
-# first) in window.benchFrame, and the run ended there.
+# first) in window.benchFrame, and the run ended there. The frames are
+# watched through the page's own 'flagdemo:frame' event.
 KEEP_FRAME = r"""(wanted) => {
   const readFrame = """ + READ_FRAME + r""";
-  window.flagdemoSettings = {
-    flagdemoFramePacing: 'message',
-    flagdemoOnFrame: (n, gl) => {
-      if (n !== wanted) return false;
-      window.benchFrame = readFrame(gl);
-      return true;
-    },
-  };
+  window.flagdemoSettings = { flagdemoFramePacing: 'message' };
+  document.addEventListener('flagdemo:frame', (event) => {
+    if (event.detail.frame !== wanted) return;
+    window.benchFrame = readFrame(""" + CANVAS_GL + r""");
+    event.detail.page.closeWindow();
+  });
 }"""
 
 

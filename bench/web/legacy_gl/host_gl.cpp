@@ -1,8 +1,7 @@
 // The web host's WGL over emscripten's legacy GL emulation: the context is
 // emscripten's (emulated_gl.js), and the program's GL calls are
-// library_glemu.js's own. The "Look inside" recorder is part of our GL
-// subset, so this build records nothing.
-#include "platform/web/inside.h"
+// library_glemu.js's own.
+#include "platform/web/frames.h"
 #include "platform/web/page.h"
 #include "platform/web/web_host.h"
 #include "platform/win32.h"
@@ -11,15 +10,16 @@
 extern "C" void glClearDepthf(float depth);
 extern "C" void APIENTRY glClearDepth(GLclampd depth) { glClearDepthf(static_cast<float>(depth)); }
 
+namespace {
+
+int g_framesPresented = 0;
+
+}  // namespace
+
 namespace webhost {
-namespace inside {
 
-void PixelFormatSet(const host::PixelFormat&) {}
-void ContextCreated() {}
-void WindowShown() {}
-bool FramePresented(int) { return false; }
+int FramesPresented() { return g_framesPresented; }
 
-}  // namespace inside
 }  // namespace webhost
 
 namespace host {
@@ -43,7 +43,7 @@ void DeleteContext(Context* context) {
 }
 
 bool Present(Surface*) {
-  page::NextFrame(false);
+  page::NextFrame(++g_framesPresented);
   return true;
 }
 
