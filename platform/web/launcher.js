@@ -1,5 +1,5 @@
 // The page around the program. It fetches flagdemo.js, flagdemo.wasm and
-// flagdemo.data once, all at once (the page's head preloads them), and
+// flagdemo.data once, all at once (the page's head starts the fetches), and
 // says how much has arrived; each run of the program is a fresh instance of it on
 // a fresh canvas, so a run starts from WinMain with zeroed globals as a new
 // process does, and a run that ends takes its memory and its GL context
@@ -87,8 +87,11 @@
                          (response.statusText ? ` ${response.statusText}` : '') + '.');
   }
 
+  // The page's head has started the fetch (flagdemo.html).
   function fetchFile(name) {
-    return fetch(name).then((response) => {
+    const started = window.flagdemoFetches && window.flagdemoFetches[name];
+    if (started) delete window.flagdemoFetches[name];
+    return (started || fetch(name)).then((response) => {
       if (!response.ok) throw httpStatus(name, response);
       return response;
     }, (error) => {
