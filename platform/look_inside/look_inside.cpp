@@ -181,9 +181,6 @@ EMSCRIPTEN_KEEPALIVE double flagdemo_look_inside_image_bytes(int width, int heig
   return static_cast<double>(glunpack::RgbImageBytes(width, height));
 }
 
-// The frames presented: the page's one count of them.
-EMSCRIPTEN_KEEPALIVE int flagdemo_look_inside_frames_presented() { return webhost::FramesPresented(); }
-
 // The pixel format the program set on its window, as it asked for it:
 // double buffering, depth bits, stencil bits; -1 before it is set.
 EMSCRIPTEN_KEEPALIVE int flagdemo_look_inside_pixel_format(int field) {

@@ -436,12 +436,6 @@
       panel.active = 0;
       rebuildRows();
     });
-    // Typing a filter is the panel's, not the program's (Escape still ends
-    // the run).
-    for (const type of ['keydown', 'keyup'])
-      search.addEventListener(type, (event) => {
-        if (event.code !== 'Escape') event.stopPropagation();
-      });
     expandAll.addEventListener('click', () => {
       const groups = currentGroups();
       const all = panel.expanded.size < groups.length;

@@ -22,19 +22,8 @@
 // error or a lost context ended the run) or 'failed' (the page could not
 // start the program); data-run counts the runs.
 //
-// The page's own events, on document, for whoever watches a run (page.js
-// is the contract of a run's Module):
-//   'flagdemo:run'    a run is about to enter WinMain; detail: { module,
-//     page, inside, canvas }: its Module, its Module.flagdemoPage, its
-//     Look inside (Module.flagdemoLookInside) and its canvas;
-//   'flagdemo:frame'  a frame was shown; detail: { frame, busyMs, page },
-//     frame as the host counts it, busyMs as page.js's presented has it;
-//   'flagdemo:key'    where the key policy sent a key (page.js's key);
-//   'flagdemo:runend' the run is over.
-//
-// One setting: window.flagdemoSettings = { flagdemoFramePacing: 'message' }
-// runs frames back to back on message-channel turns instead of the
-// display's animation frames, for measuring the page's frame rate.
+// The page's own events and its one setting, flagdemoSettings'
+// flagdemoFramePacing, are part of the boundary that page.js writes down.
 (function() {
   'use strict';
   const PAGE_FILES = 'The page needs flagdemo.html, flagdemo.js, flagdemo.wasm and flagdemo.data ' +
@@ -50,7 +39,13 @@
   function touchScreen() { return touch.matches || navigator.maxTouchPoints > 0; }
   const reducedMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
 
+  // The focus never falls to the page's body: a visitor who was at the run
+  // (its window, or a button of the status line that this text replaces)
+  // is put on the new button, and the program's window takes the focus
+  // when it is shown (page.js's focusCanvas).
   function say(state, text, action) {
+    const active = document.activeElement;
+    const atRun = !!active && (status.contains(active) || active.id === 'canvas');
     status.dataset.state = state;
     status.textContent = text;
     if (action) {
@@ -59,6 +54,7 @@
       button.textContent = action.label;
       button.addEventListener('click', action.run);
       status.appendChild(button);
+      if (atRun) button.focus({ preventScroll: true });
     }
   }
   const RUN_AGAIN = { label: 'Run again', run: () => startRun() };

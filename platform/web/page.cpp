@@ -9,6 +9,7 @@ EM_JS(void, flagdemo_page_set_title, (const char* title), { FlagdemoPage.setTitl
 EM_JS(void, flagdemo_page_set_canvas, (int width, int height, int visible), {
   FlagdemoPage.setCanvas(width, height, visible);
 });
+EM_JS(void, flagdemo_page_focus_canvas, (), { FlagdemoPage.focusCanvas(); });
 EM_JS(int, flagdemo_page_fullscreen_available, (), { return FlagdemoPage.fullscreenAvailable() ? 1 : 0; });
 EM_JS(void, flagdemo_page_request_fullscreen, (), { FlagdemoPage.requestFullscreen(); });
 EM_JS(void, flagdemo_page_leave_fullscreen, (), { FlagdemoPage.leaveFullscreen(); });
@@ -33,6 +34,7 @@ namespace page {
 
 void SetTitle(const char* title) { flagdemo_page_set_title(title); }
 void SetCanvas(int width, int height, bool visible) { flagdemo_page_set_canvas(width, height, visible); }
+void FocusCanvas() { flagdemo_page_focus_canvas(); }
 bool FullscreenAvailable() { return flagdemo_page_fullscreen_available() != 0; }
 void RequestFullscreen() { flagdemo_page_request_fullscreen(); }
 void LeaveFullscreen() { flagdemo_page_leave_fullscreen(); }

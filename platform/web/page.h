@@ -9,6 +9,10 @@ void SetTitle(const char* title);
 // The canvas is the window: sized to it, hidden until it is shown.
 void SetCanvas(int width, int height, bool visible);
 
+// The canvas takes the keyboard focus (SetFocus), unless the visitor has
+// put it on a control of the page's.
+void FocusCanvas();
+
 // Full screen may only start on a user gesture: the request waits for the
 // first click or key. Leaving also drops a request still waiting.
 bool FullscreenAvailable();

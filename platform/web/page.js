@@ -34,6 +34,26 @@
 //   terminate()                  the run ends from outside, as a killed
 //     process ends.
 // Module.flagdemoLookInside is Look inside's side of the run (hold.js).
+// The rest of FlagdemoPage is what the host calls (page.h is their
+// contract). The program's own exports that these scripts call:
+// _flagdemo_key_buffers and _flagdemo_key_event (a key, events.cpp),
+// _flagdemo_close_window (events.cpp), and Look inside's
+// _flagdemo_look_inside_* (look_inside.cpp).
+//
+// The events, on document, for whoever watches a run (the Look inside
+// panel, a test, a benchmark):
+//   'flagdemo:run'     the launcher's: a run is about to enter WinMain;
+//     detail { module, page, inside, canvas }: its Module, its
+//     Module.flagdemoPage, its Module.flagdemoLookInside, its canvas;
+//   'flagdemo:frame'   the launcher's, from presented: a frame was shown;
+//     detail { frame, busyMs, page };
+//   'flagdemo:key'     page.js's: where the key policy sent a key, when it
+//     got there; detail { type ('keydown', 'keyup'), code, to ('program',
+//     'browser', 'box', 'panel', 'none'), taken (it became a key message) };
+//   'flagdemo:runend'  the launcher's: the run is over;
+//   'flagdemo:insidetoggle'  the panel's (inside.js): it opened or closed.
+// The page's one setting, window.flagdemoSettings = { flagdemoFramePacing:
+// 'message' }, which the launcher passes on as Module.flagdemoFramePacing.
 //
 // The heap views: page.js writes a key's text into HEAPU8 at
 // _flagdemo_key_buffers(); hold.js copies records out of HEAPU8, HEAP32,
@@ -71,6 +91,14 @@ var FlagdemoPage = {
       canvas.height = height;
     }
     canvas.style.visibility = visible ? 'visible' : 'hidden';
+  },
+
+  // Not from a control of the page's that the visitor is using (the file
+  // chooser, say); from the page's body, or from nothing.
+  focusCanvas: function() {
+    var active = document.activeElement;
+    if (active && active !== document.body && active.isConnected) return;
+    this.canvas().focus({ preventScroll: true });
   },
 
   fullscreenAvailable: function() {
@@ -261,14 +289,18 @@ var FlagdemoPage = {
 
   // The one key policy: where a key event goes. To the box while the
   // program's message box is open (the dialog has the keys, as a modal box
-  // on Windows); to the panel while Look inside holds the program paused,
-  // but for Escape, which lets it go on so that it can end as it does, and
-  // the key-up of a key the program saw go down, so that its key state
-  // stays true; otherwise to the program. Nowhere once the run is over.
+  // on Windows); to the browser alone when it is typed into a text field
+  // of the page's (Look inside's filter), but for Escape; to the panel
+  // while Look inside holds the program paused, but for Escape, which lets
+  // it go on so that it can end as it does, and the key-up of a key the
+  // program saw go down, so that its key state stays true; otherwise to
+  // the program. Nowhere once the run is over.
   route: function(event, down) {
     if (this.ended) return 'none';
     if (this.dialog) return 'box';
     var code = event.code || '';
+    if (code !== 'Escape' && FlagdemoPage.typedIntoText(event) && !this.keysDown.has(code))
+      return 'browser';
     if (this.hold && this.hold.paused) {
       if (down && code === 'Escape') return 'program';
       if (!down && this.keysDown.has(code)) return 'program';
@@ -293,6 +325,15 @@ var FlagdemoPage = {
     // Focus and scrolling.
     return FlagdemoPage.BROWSER_KEYS.has(event.key);
   },
+  typedIntoText: function(event) {
+    var target = event.target;
+    if (typeof Element === 'undefined' || !(target instanceof Element)) return false;
+    if (target.isContentEditable || target.closest('textarea')) return true;
+    var input = target.closest('input');
+    return !!input && ['text', 'search', 'number', 'email', 'url', 'tel', 'password']
+      .indexOf(input.type) >= 0;
+  },
+
   BROWSER_KEYS: new Set(['Tab', ' ', 'PageUp', 'PageDown', 'Home', 'End', 'ArrowUp',
                          'ArrowDown', 'ArrowLeft', 'ArrowRight', 'ContextMenu']),
 

@@ -41,8 +41,9 @@ bool ShowSurface(Surface* surface, bool visible) {
   return true;
 }
 
-// The canvas's keys are the page's: there is nothing else to give them to.
-void FocusSurface(Surface*) {}
+// The page's keys reach the program wherever the focus is; the canvas
+// takes it as the window would, so that it is not left on nothing.
+void FocusSurface(Surface*) { webhost::page::FocusCanvas(); }
 
 // The page keeps the title, to say whose run it shows.
 void DestroySurface(Surface* surface) {

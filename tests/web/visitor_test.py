@@ -195,6 +195,20 @@ class VisitorTest(PageTestCase):
         escape = [k[:3] for k in page.evaluate('window.flagdemoTest.keys') if k[1] == 'Escape']
         self.assertEqual(escape[0], ['keydown', 'Escape', True])
 
+    def test_the_focus_is_on_the_window_while_a_run_lives_and_on_run_again_after_it(self):
+        """Never on the page's body: a keyboard's Enter on Run again starts
+        the next run, whose window then has the focus."""
+        focused = ("(() => { const a = document.activeElement; "
+                   "return a === document.body ? 'body' : a.id || a.textContent; })()")
+        page = self.start()
+        self.assertEqual(page.evaluate(focused), 'canvas')
+        self.assertEqual(self.end_with_escape(page), NORMAL_END)
+        self.assertEqual(page.evaluate(focused), 'Run again')
+        page.key_down('Enter')
+        page.key_up('Enter')
+        page.wait_for(f"{RUN_NUMBER} === {page.first_run + 1} && {STATE} === 'running'", RUN_LIMIT)
+        page.wait_for(f"{focused} === 'canvas'", 10)
+
     def test_the_status_line_is_a_polite_live_region_in_every_state_and_the_canvas_is_named(self):
         page = self.start()
         status_nodes, controls = [], []

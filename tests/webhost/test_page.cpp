@@ -27,6 +27,7 @@ void SetCanvas(int width, int height, bool visible) {
   page().canvasVisible = visible;
   ++page().canvasSets;
 }
+void FocusCanvas() {}
 bool FullscreenAvailable() { return page().fullscreenAvailable; }
 void RequestFullscreen() { ++page().fullscreenRequests; }
 void LeaveFullscreen() { ++page().fullscreenLeaves; }
