@@ -64,7 +64,8 @@ INSTALL_WINDOW = r"""(span) => {
   // (the wait for the GPU to finish the frame); with the draws and the
   // bytes sent into buffers, per frame.
   const gpu = window.benchGpu = { webglMs: 0, waitMs: 0, calls: 0, draws: 0, uploadBytes: 0 };
-  const proto = WebGL2RenderingContext.prototype;
+  // WebGL 1 too: emscripten's legacy GL emulation draws with it.
+  for (const proto of [WebGL2RenderingContext.prototype, WebGLRenderingContext.prototype])
   for (const name of Object.getOwnPropertyNames(proto)) {
     const descriptor = Object.getOwnPropertyDescriptor(proto, name);
     if (typeof descriptor.value !== 'function' || name === 'constructor') continue;

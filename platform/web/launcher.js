@@ -97,11 +97,13 @@
 
   // How much of the three files has arrived, for the status line while a
   // run waits for them: each body counted as it streams through to its
-  // reader. The figure is shown once every file has said its length.
+  // reader. The figure is shown once every file has said its length; a
+  // file sent compressed says the length of what is sent, not of what the
+  // body gives, so it leaves the line at "loading…".
   const arriving = { files: 3, sized: 0, total: 0, received: 0, shown: '' };
   function counted(response) {
     const length = Number(response.headers.get('Content-Length'));
-    if (!response.body || !(length > 0)) return response;
+    if (!response.body || !(length > 0) || response.headers.get('Content-Encoding')) return response;
     ++arriving.sized;
     arriving.total += length;
     const reader = response.body.getReader();
