@@ -13,6 +13,9 @@ by the page's own clock:
   just started a new browser, with a new profile, for each load.
 
     python3 bench/web/first_frame.py <build/web/bin> [rounds] [--browsers chromium,firefox]
+        [--beside <other bin>]
+
+With --beside, another build's page (today's main, say) in the same rounds.
 
 Prints each setting's times (median and range) and the median of the
 rounds' ratios, the program's page to the triangle's.
@@ -43,6 +46,7 @@ document.addEventListener('flagdemo:frame', (event) => {
 });
 """
 PAGES = [('program', 'flagdemo.html', FIRST_FRAME), ('one triangle', 'one_triangle.html', None)]
+BESIDE = ('beside', 'beside/flagdemo.html', FIRST_FRAME)
 SETTINGS = ['warm', 'first visit', 'just started']
 # The most the program's page may take, as a share of the triangle's.
 BOUND = 1.1
@@ -95,22 +99,22 @@ def launch(name):
     return Browser() if name == 'chromium' else firefox()
 
 
-def measure(name, url, rounds):
+def measure(name, url, rounds, pages):
     """{setting: {page: [ms, ...]}} for the browser of that name."""
-    times = {s: {p: [] for p, _, _ in PAGES} for s in SETTINGS}
+    times = {s: {p: [] for p, _, _ in pages} for s in SETTINGS}
     with launch(name) as browser:
-        for _, path, setup in PAGES:
+        for _, path, setup in pages:
             first_frame(browser, url + path, setup)
         for round_number in range(rounds):
             # Each round alternates which page goes first.
-            order = PAGES if round_number % 2 == 0 else PAGES[::-1]
+            order = pages if round_number % 2 == 0 else pages[::-1]
             for page, path, setup in order:
                 times['warm'][page].append(first_frame(browser, url + path, setup))
             for page, path, setup in order:
                 times['first visit'][page].append(
                     first_frame(browser, url + path, setup, uncached=True))
     for round_number in range(rounds):
-        order = PAGES if round_number % 2 == 0 else PAGES[::-1]
+        order = pages if round_number % 2 == 0 else pages[::-1]
         for page, path, setup in order:
             with launch(name) as browser:
                 times['just started'][page].append(first_frame(browser, url + path, setup))
@@ -128,6 +132,13 @@ def report(name, times):
               f"{statistics.median(triangle):.0f} ms ({min(triangle):.0f}-{max(triangle):.0f}); "
               f"ratio median {median:.2f} of {', '.join(f'{r:.2f}' for r in ratios)} "
               f"(bound: at most {BOUND}; {verdict} it)", flush=True)
+        if 'beside' in times[setting]:
+            beside = times[setting]['beside']
+            ratios = sorted(b / p for b, p in zip(beside, program))
+            print(f"{name}, {setting}: beside {statistics.median(beside):.0f} ms "
+                  f"({min(beside):.0f}-{max(beside):.0f}); beside / program: median "
+                  f"{statistics.median(ratios):.2f} of {', '.join(f'{r:.2f}' for r in ratios)}",
+                  flush=True)
 
 
 def main(argv):
@@ -135,24 +146,31 @@ def main(argv):
     parser.add_argument('bin', help="the web build's bin folder (build/web/bin)")
     parser.add_argument('rounds', nargs='?', type=int, default=5)
     parser.add_argument('--browsers', default='chromium,firefox')
+    parser.add_argument('--beside', help="another build's bin folder, measured in the same rounds")
     args = parser.parse_args(argv[1:])
     if args.rounds < 1:
         print('first_frame.py: rounds must be positive', file=sys.stderr)
         return 2
-    if not all(os.path.isfile(os.path.join(args.bin, name)) for name in PAGE_FILES):
-        print(f'first_frame.py: {args.bin} holds no page: build the web preset first',
-              file=sys.stderr)
-        return 2
+    for folder in (args.bin, args.beside):
+        if folder and not all(os.path.isfile(os.path.join(folder, name)) for name in PAGE_FILES):
+            print(f'first_frame.py: {folder} holds no page: build the web preset first',
+                  file=sys.stderr)
+            return 2
+    pages = PAGES + [BESIDE] if args.beside else PAGES
     load_before = os.getloadavg()
     with tempfile.TemporaryDirectory(prefix='flagdemo-first-frame-') as root:
         for name in PAGE_FILES:
             shutil.copyfile(os.path.join(args.bin, name), os.path.join(root, name))
         shutil.copyfile(os.path.join(here, 'one_triangle.html'), os.path.join(root, 'one_triangle.html'))
+        if args.beside:
+            os.mkdir(os.path.join(root, 'beside'))
+            for name in PAGE_FILES:
+                shutil.copyfile(os.path.join(args.beside, name), os.path.join(root, 'beside', name))
         server = start_server(root)
         server.RequestHandlerClass = CachedHandler
         try:
             for name in args.browsers.split(','):
-                report(name, measure(name, server.url, args.rounds))
+                report(name, measure(name, server.url, args.rounds, pages))
         finally:
             server.shut_down()
     print('load:', ', '.join(f'{x:.2f}' for x in load_before), 'before;',
