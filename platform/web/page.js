@@ -76,7 +76,7 @@ var FlagdemoPage = {
   frame: 0,
   hold: null,
   // The codes of the keys whose key-down reached the program, each with
-  // the frame on screen then; and key-ups that wait for a frame.
+  // the frame on screen then; and the key events that wait for a frame.
   keysDown: new Map(),
   keyUps: [],
 
@@ -365,16 +365,16 @@ var FlagdemoPage = {
 
   // The program looks at its keys once a frame: a key-up waits until a
   // frame has been presented since its key-down reached the program, at
-  // whatever pace, so that a short press is seen.
+  // whatever pace, so that a short press is seen; what comes of the same
+  // key meanwhile waits behind it, in order.
   sendKey: function(key, down) {
-    if (!down) {
-      var since = this.keysDown.get(key.code);
-      if (since !== undefined && since >= this.frame) {
-        this.keyUps.push(key);
-        return true;
-      }
-      this.keysDown.delete(key.code);
+    var since = this.keysDown.get(key.code);
+    var behind = this.keyUps.some(function(waiting) { return waiting.key.code === key.code; });
+    if (behind || (!down && since !== undefined && since >= this.frame)) {
+      this.keyUps.push({ key: key, down: down });
+      return true;
     }
+    if (!down) this.keysDown.delete(key.code);
     var taken = this.deliver(key, down);
     if (down) this.keysDown.set(key.code, this.frame);
     return taken;
@@ -384,7 +384,7 @@ var FlagdemoPage = {
     var waiting = this.keyUps;
     this.keyUps = [];
     var self = this;
-    waiting.forEach(function(key) { if (!self.ended) self.sendKey(key, false); });
+    waiting.forEach(function(w) { if (!self.ended) self.sendKey(w.key, w.down); });
   },
 
   deliver: function(key, down) {
