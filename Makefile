@@ -48,10 +48,21 @@ soak:
 bench: build
 	build/native/bin/flagdemo_bench
 
-# Frames a second of the page beside a minimal WebGL 2 page, in headless
-# chromium (docs/performance.md).
-bench-web: web
-	$(PYTHON) bench/web/frame_rate.py build/web/bin
+# Frames a second of the page beside pages written by hand for WebGL 2 (one
+# that draws the same pictures is the bound), in headless chromium, and
+# beside the same program over emscripten's legacy GL
+# emulation, built only here; frame 1801 of each against the native
+# program's; then the time to the first frame beside a one-triangle page,
+# in Chromium and in Firefox (which needs an X display)
+# (docs/performance.md). The browsers, Xvfb and ImageMagick come with the
+# test packages.
+bench-web: deps web
+	cmake --build --preset web --target flagdemo_legacy_gl flagdemo_legacy_gl_page
+	cmake --preset native
+	cmake --build --preset native --target flagdemo_frame_runner flag_texture
+	$(PYTHON) bench/web/frame_rate.py build/web/bin --legacy-gl build/web/legacy-gl \
+	  --native-runner build/native/bin/flagdemo_frame_runner
+	scripts/with-display --private $(PYTHON) bench/web/first_frame.py build/web/bin
 
 # make fuzz FUZZ_SECONDS=60 for a shorter run.
 fuzz:

@@ -1,5 +1,6 @@
 // The page around the program. It fetches flagdemo.js, flagdemo.wasm and
-// flagdemo.data once; each run of the program is a fresh instance of it on
+// flagdemo.data once, all at once (the page's head starts the fetches), and
+// says how much has arrived; each run of the program is a fresh instance of it on
 // a fresh canvas, so a run starts from WinMain with zeroed globals as a new
 // process does, and a run that ends takes its memory and its GL context
 // with it. The page gives the current run its keys and gestures and says
@@ -83,8 +84,11 @@
                          (response.statusText ? ` ${response.statusText}` : '') + '.');
   }
 
+  // The page's head has started the fetch (flagdemo.html).
   function fetchFile(name) {
-    return fetch(name).then((response) => {
+    const started = window.flagdemoFetches && window.flagdemoFetches[name];
+    if (started) delete window.flagdemoFetches[name];
+    return (started || fetch(name)).then((response) => {
       if (!response.ok) throw httpStatus(name, response);
       return response;
     }, (error) => {
@@ -92,35 +96,77 @@
     });
   }
 
+  // How much of the three files has arrived, for the status line while a
+  // run waits for them: each body counted as it streams through to its
+  // reader. The figure is shown once every file has said its length; a
+  // file sent compressed says the length of what is sent, not of what the
+  // body gives, so it leaves the line at "loading…".
+  const arriving = { files: 3, sized: 0, total: 0, received: 0, shown: '' };
+  function counted(response) {
+    const length = Number(response.headers.get('Content-Length'));
+    if (!response.body || !(length > 0) || response.headers.get('Content-Encoding')) return response;
+    ++arriving.sized;
+    arriving.total += length;
+    const reader = response.body.getReader();
+    const body = new ReadableStream({
+      pull: (controller) => reader.read().then(({ done, value }) => {
+        if (done) {
+          controller.close();
+          return;
+        }
+        arriving.received += value.byteLength;
+        sayArriving();
+        controller.enqueue(value);
+      }),
+      cancel: (reason) => reader.cancel(reason),
+    });
+    return new Response(body, { status: response.status, statusText: response.statusText,
+                                headers: response.headers });
+  }
+  function sayArriving() {
+    if (arriving.sized < arriving.files || status.dataset.state !== 'loading') return;
+    const percent = Math.min(100, Math.floor(arriving.received * 100 / arriving.total));
+    const text = `loading… ${percent} %`;
+    if (text !== arriving.shown) say('loading', arriving.shown = text);
+  }
+
   // flagdemo.js defines createFlagdemo, which makes an instance of the
-  // program; a script element says only that it failed, so a second
-  // request asks the server why.
-  const program = new Promise((resolve, reject) => {
-    const script = document.createElement('script');
-    script.src = 'flagdemo.js';
-    script.onload = () => typeof createFlagdemo === 'function' ? resolve(createFlagdemo)
-      : reject(new LoadError('flagdemo.js is not the program: it defines no createFlagdemo.'));
-    script.onerror = () => {
-      fetch('flagdemo.js', { method: 'HEAD', cache: 'no-store' }).then((response) => {
-        reject(response.ok ? new LoadError('flagdemo.js could not be run.')
-                           : httpStatus('flagdemo.js', response));
-      }, (error) => reject(new LoadError(`flagdemo.js could not be loaded: ${describe(error)}.`)));
-    };
-    document.body.appendChild(script);
-  });
+  // program. It is fetched, so that its bytes count with the others', and
+  // run from what arrived.
+  const program = fetchFile('flagdemo.js')
+    .then((response) => counted(response).blob())
+    .catch((error) => {
+      throw error instanceof LoadError ? error
+        : new LoadError(`flagdemo.js could not be loaded: ${describe(error)}.`);
+    })
+    .then((source) => new Promise((resolve, reject) => {
+      const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+      const script = document.createElement('script');
+      script.src = url;
+      script.onload = () => {
+        URL.revokeObjectURL(url);
+        if (typeof createFlagdemo === 'function') resolve(createFlagdemo);
+        else reject(new LoadError('flagdemo.js is not the program: it defines no createFlagdemo.'));
+      };
+      script.onerror = () => {
+        URL.revokeObjectURL(url);
+        reject(new LoadError('flagdemo.js could not be run.'));
+      };
+      document.body.appendChild(script);
+    }));
   // Compiled once, while it downloads when the server names its type;
   // every run instantiates the one module.
   const wasm = fetchFile('flagdemo.wasm').then((response) => {
     const type = response.headers.get('Content-Type') || '';
     const compiled = type.split(';')[0].trim() === 'application/wasm'
-      ? WebAssembly.compileStreaming(response)
-      : response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
+      ? WebAssembly.compileStreaming(counted(response))
+      : counted(response).arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
     return compiled.catch((error) => {
       throw new LoadError('flagdemo.wasm is not a WebAssembly module that this browser can run: ' +
                           `${describe(error)}.`);
     });
   });
-  const data = fetchFile('flagdemo.data').then((response) => response.arrayBuffer());
+  const data = fetchFile('flagdemo.data').then((response) => counted(response).arrayBuffer());
   const files = Promise.all([program, wasm, data])
     .then(([create, module, bytes]) => ({ create, module, bytes }));
   // Failures are said by the run that waits for them.
@@ -341,6 +387,8 @@
     current = run;
     status.dataset.run = String(run.number);
     say('loading', 'loading…');
+    arriving.shown = '';
+    sayArriving();
     files.then((loaded) => {
       if (current === run) run.start(loaded);
     }, (error) => {

@@ -629,6 +629,8 @@ TEST_F(GlSubset, EachDrawIsItsQuadsBitForBitWhicheverVerticesAreSharedAndUploads
   for (Quad& q : moved)
     for (auto& v : q.v)
       if (v[3] == 1.0f / 3 && v[4] == 1.0f / 3) v[2] = 0.25f;
+  std::vector<Quad> retextured = moved;  // the t of a corner that one quad alone has
+  retextured[8].v[2][4] = 0.5f;
   std::vector<Quad> split = moved;  // one quad gives that vertex a depth of -0
   split[0].v[2][2] = -0.0f;
   split[4].v[0][2] = -0.0f;
@@ -648,6 +650,10 @@ TEST_F(GlSubset, EachDrawIsItsQuadsBitForBitWhicheverVerticesAreSharedAndUploads
       {"the same again", &lattice, GL_LINE, GL_FILL, false, true, true, 16},
       {"and again", &lattice, GL_LINE, GL_FILL, false, false, false, 16},
       {"a shared vertex moved", &moved, GL_LINE, GL_FILL, false, true, false, 16},
+      {"and again", &moved, GL_LINE, GL_FILL, false, false, false, 16},
+      // A vertex's last float is compared apart from its first four.
+      {"one call's t alone changed", &retextured, GL_LINE, GL_FILL, false, true, false, 16},
+      {"and again", &retextured, GL_LINE, GL_FILL, false, false, false, 16},
       {"one corner of it -0: its own slot where it differs", &split, GL_LINE, GL_FILL, false, true, true, 18},
       {"the same again, shared anew", &split, GL_LINE, GL_FILL, false, true, true, 17},
       {"and again", &split, GL_LINE, GL_FILL, false, false, false, 17},
