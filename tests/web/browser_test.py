@@ -207,7 +207,7 @@ class HeldResult:
             call_of(*args, **kwargs)
 
     def reasons(self):
-        """The last line of each failure and error that the run was told of."""
+        """The first line of what each failure and error of the run said."""
         found = []
         for call_of, args, _ in self.calls:
             name = call_of.__name__

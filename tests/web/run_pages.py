@@ -23,7 +23,7 @@ class PageTestResult(unittest.TextTestResult):
         self.reruns = []
 
     def add_rerun(self, test, reasons, crashes):
-        """test failed (reasons: the last line of each failure) after the
+        """test failed (reasons: a line for each failure) after the
         engine crashed during it (crashes: the engine's lines), and runs
         again in a new browser."""
         self.reruns.append((test, reasons, crashes))
