@@ -39,11 +39,13 @@ run:
 	cmake --build --preset demo
 	scripts/run-demo
 
+# One ctest over the four build trees (scripts/run-tests, docs/testing.md);
+# soak and release-check are test presets of the same set.
 test:
 	scripts/run-tests
 
 soak:
-	scripts/run-tests soak soak-web
+	scripts/run-tests soak
 
 bench: build
 	build/native/bin/flagdemo_bench
@@ -77,11 +79,11 @@ dist:
 	scripts/install-deps dist
 	scripts/make-dist
 
-# The Debian package installed, run and purged in a brand-new Debian 12, on
-# its own; `scripts/release-check dist/flagdemo_*.deb` for the one make dist
-# wrote.
-release-check: deps
-	scripts/release-check
+# The packages built twice and compared, and the Debian package installed,
+# run and purged in a brand-new Debian 12; `scripts/release-check
+# dist/flagdemo_*.deb` for the one make dist wrote.
+release-check:
+	scripts/run-tests release-check
 
 clean:
 	rm -rf build

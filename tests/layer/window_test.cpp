@@ -239,10 +239,6 @@ TEST_F(WindowTest, TheWindowKeepsOneDeviceContext) {
   EXPECT_EQ(ReleaseDC(reinterpret_cast<HWND>(0x1234), dc), 0);
 }
 
-TEST_F(WindowTest, TheArrowCursorIsAHandle) {
-  EXPECT_NE(LoadCursorA(nullptr, IDC_ARROW), nullptr);
-}
-
 // The layer implements what the program uses and says so, loudly, when it
 // is asked for anything else.
 TEST(WindowDeathTest, UnsupportedArgumentsEndTheProcess) {

@@ -91,6 +91,16 @@ def shared(name):
     return browser
 
 
+def relaunch(name):
+    """A new browser in place of the process's own of that name: a new
+    process and a new session, even when the old one still answers (WebKit's
+    MiniBrowser outlives its web process)."""
+    browser = _shared.pop(name, None)
+    if browser is not None:
+        browser.close()
+    return shared(name)
+
+
 def end_process(process):
     """Ends a browser or driver started by a test: asked first, then killed
     if it has not gone within 10 s."""
@@ -127,10 +137,10 @@ class BrowserBase:
         self.close()
 
     def engine_crashes(self):
-        """How many times the engine's own page process has crashed in this
-        browser: a fault of the engine on this machine, which a page's
-        script cannot cause. Counted where the engine reports it."""
-        return 0
+        """Each time the engine's own page process has crashed in this
+        browser, the line where the engine said so: a fault of the engine on
+        this machine, which a page's script cannot cause."""
+        return []
 
 
 class Browser(BrowserBase):

@@ -1,17 +1,20 @@
-"""The web build in a real browser: Debian's chromium (WebGL 2 on
-SwiftShader) or Firefox ESR (WebGL 2 on llvmpipe, on the tests' Xvfb),
-headless. One browser for the process, a fresh tab for each page load;
-every page must end with nothing uncaught on its console.
+"""The web build in a real browser: Debian's chromium, headless (WebGL 2 on
+SwiftShader), Firefox ESR, headless, or WebKitGTK's MiniBrowser (both on
+llvmpipe, on the tests' Xvfb). One browser for the process, a fresh tab or
+window for each page load; every page must end with nothing uncaught on its
+console.
 
 Runs that count frames pace them on message-channel turns: a headless
 browser's animation frames are slow, and in some modes never come.
 
-Run by ctest (web.browser.chromium, web.browser.firefox), which names the
-browser and the build's folders:
-  FLAGDEMO_BROWSER               chromium or firefox
+Run by ctest (web.browser.ENGINE, and the other web.*.ENGINE tests through
+run_pages.py), which names the browser and the build's folders:
+  FLAGDEMO_BROWSER               chromium, firefox or webkit
   FLAGDEMO_WEB_BIN               the web build's bin/, with flagdemo.html
   FLAGDEMO_FRAME_CHECK           the native build's flagdemo_frame_check
   FLAGDEMO_NATIVE_GL_TRANSCRIPT  the native build's flagdemo_native_gl_transcript
+  FLAGDEMO_PAGE_PICTURES         the native build's flagdemo_page_pictures
+  FLAGDEMO_CONTEXT_AGAIN         the page of a window's second GL context
 """
 import base64
 import os
@@ -27,7 +30,7 @@ import unittest
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from page_watch import WATCH_PAGE  # noqa: E402
-from browser import READ_FRAME, BrowserError, call, shared  # noqa: E402
+from browser import READ_FRAME, BrowserError, call, relaunch, shared  # noqa: E402
 from static_server import start_server  # noqa: E402
 
 TITLE = "Dravenic's GL Code Tutorial ... Kelvo '99... ported by quorbel :P"
@@ -204,6 +207,17 @@ class HeldResult:
         for call_of, args, kwargs in self.calls:
             call_of(*args, **kwargs)
 
+    def reasons(self):
+        """The first line of what each failure and error of the run said."""
+        found = []
+        for call_of, args, _ in self.calls:
+            name = call_of.__name__
+            error = args[2] if name == 'addSubTest' else args[1] if name in self.OUTCOMES else None
+            if isinstance(error, tuple):
+                said = str(error[1]).strip().splitlines()
+                found.append(f'{error[0].__name__}: {said[0] if said else ""}')
+        return found
+
 
 class PageTestCase(unittest.TestCase):
     """The process's browser, the page served from the web build."""
@@ -221,25 +235,29 @@ class PageTestCase(unittest.TestCase):
         cls.browser = shared(os.environ.get('FLAGDEMO_BROWSER', 'chromium'))
 
     def run(self, result=None):
-        """A test that fails while the engine's own page process crashes runs
-        once more, in a browser launched anew, and that run is its outcome:
-        the crash is the engine's, and says nothing of the page."""
+        """A test that fails after the engine's own page process crashed
+        during it runs once more, in a browser launched anew, and that run
+        is its outcome: the crash is the engine's, and says nothing of the
+        page. A crash before the test excuses nothing: a browser whose engine
+        has crashed is replaced before the next test starts."""
         if result is None:
             return super().run()
-        crashes = self.browser.engine_crashes()
-        if crashes:
-            # One that crashed before may have lost its session with it.
-            type(self).browser = shared(self.browser.name)
-            crashes = self.browser.engine_crashes()
+        if self.browser.engine_crashes():
+            type(self).browser = relaunch(self.browser.name)
         held = HeldResult(result)
         super().run(held)
-        if held.failed and self.browser.engine_crashes() > crashes:
-            print(f'\n{self.browser.name} crashed in {self.id()}; it runs again in a new browser',
-                  file=sys.stderr)
-            type(self).browser = shared(self.browser.name)
-            return super().run(result)
-        held.replay()
-        return result
+        crashes = self.browser.engine_crashes()
+        if not (held.failed and crashes):
+            held.replay()
+            return result
+        type(self).browser = relaunch(self.browser.name)
+        note = getattr(result, 'add_rerun', None)
+        if note:
+            note(self, held.reasons(), crashes)
+        else:
+            print(f'\n{self.id()}: {self.browser.name} crashed; it runs again in a new browser: '
+                  + '; '.join(held.reasons() + crashes), file=sys.stderr)
+        return super().run(result)
 
     @property
     def chromium(self):

@@ -154,10 +154,12 @@ class WebKit(BrowserBase):
         # MiniBrowser's own line when its web process dies; on a loaded
         # machine WebKitGTK's compositor thread now and then segfaults in
         # Mesa's llvmpipe (swrast_dri.so), whatever the page.
+        if self.log.closed:
+            return []
         self.log.seek(0)
-        count = self.log.read().count('WebProcess CRASHED')
+        crashes = [line.strip() for line in self.log if 'WebProcess CRASHED' in line]
         self.log.seek(0, os.SEEK_END)
-        return count
+        return crashes
 
     def command(self, method, path, body=None, timeout=COMMAND_LIMIT):
         return self.request(method, self.session + path, body, timeout)
