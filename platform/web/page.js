@@ -51,7 +51,7 @@
 //     got there; detail { type ('keydown', 'keyup'), code, to ('program',
 //     'browser', 'box', 'panel', 'none'), taken (it became a key message) };
 //   'flagdemo:runend'  the launcher's: the run is over;
-//   'flagdemo:insidetoggle'  the panel's (inside.js): it opened or closed.
+//   'flagdemo:insidetoggle'  the panel's (panel.js): it opened or closed.
 // The page's one setting, window.flagdemoSettings = { flagdemoFramePacing:
 // 'message' }, which the launcher passes on as Module.flagdemoFramePacing.
 //
