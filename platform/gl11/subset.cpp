@@ -79,6 +79,18 @@ struct Context {
 };
 
 Context g_context;
+// The size of the drawable the context was made for: a new context's viewport.
+int g_drawableWidth = 0, g_drawableHeight = 0;
+bool g_drawing = true;
+
+// The program's context and records while another context is current.
+struct SetAside {
+  bool active = false;
+  Context context;
+  FrameRecord* record = nullptr;
+  bool transcribing = false;
+};
+SetAside g_aside;
 // Whether either record below is being written: the one test a call makes.
 bool g_recording = false;
 bool g_transcribing = false;
@@ -183,6 +195,7 @@ bool TextureComplete(const Texture& texture) {
 
 void Flush() {
   Context& c = g_context;
+  if (!g_drawing) return;
   if (c.geometry.Empty()) {
     c.geometry.Discard();
     return;
@@ -214,6 +227,48 @@ void SetFailureHandler(FailureHandler handler) { g_failureHandler = handler; }
 void ResetContext(int drawableWidth, int drawableHeight) {
   g_context = Context{};
   g_context.viewport = Viewport{0, 0, drawableWidth, drawableHeight};
+  g_drawableWidth = drawableWidth;
+  g_drawableHeight = drawableHeight;
+}
+
+void SetContextAside() {
+  if (g_aside.active) Unsupported("SetContextAside", "second context set aside");
+  g_aside.active = true;
+  g_aside.record = g_record;
+  g_aside.transcribing = g_transcribing;
+  g_aside.context = std::move(g_context);
+  g_context = Context{};
+  g_context.current = g_aside.context.current;
+  g_context.viewport = Viewport{0, 0, g_drawableWidth, g_drawableHeight};
+  g_context.textures = g_aside.context.textures;
+  g_context.nextName = g_aside.context.nextName;
+  backend::SetViewport(0, 0, g_drawableWidth, g_drawableHeight);
+  backend::SetDepthTest(false, GL_LESS);
+  g_record = nullptr;
+  g_transcribing = false;
+  g_recording = false;
+}
+
+void RestoreContext() {
+  if (!g_aside.active) Unsupported("RestoreContext", "no context set aside");
+  g_aside.active = false;
+  g_context = std::move(g_aside.context);
+  Context& c = g_context;
+  // The backend's buffers hold the other context's last draw now.
+  c.geometry.Reset();
+  backend::SetViewport(c.viewport.x, c.viewport.y, c.viewport.width, c.viewport.height);
+  backend::SetDepthTest(c.depthTest, c.depthFunc);
+  for (auto& named : c.textures)
+    if (named.second.backend)
+      backend::TextureFilters(named.second.backend, named.second.minFilter, named.second.magFilter);
+  g_record = g_aside.record;
+  g_transcribing = g_aside.transcribing;
+  g_recording = g_transcribing || g_record;
+}
+
+void SetDrawing(bool on) {
+  if (on && !g_drawing) g_context.geometry.Reset();
+  g_drawing = on;
 }
 
 void SetCurrent(bool current) { g_context.current = current; }
@@ -237,7 +292,7 @@ void glBegin(GLenum mode) {
   if (mode != GL_QUADS) Unsupported("glBegin", "primitive other than GL_QUADS");
   g_context.inside = true;
   g_context.quadCount = 0;
-  g_context.geometry.Begin();
+  if (g_drawing) g_context.geometry.Begin();
   g_context.combined = Multiply(g_context.projection, g_context.modelview);
   g_context.columns = ColumnsOf(g_context.combined);
 }
@@ -257,6 +312,10 @@ void glTexCoord2f(GLfloat s, GLfloat t) {
 void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
   Context& c = g_context;
   if (!c.inside) Unsupported("glVertex3f", "vertex outside glBegin/glEnd");
+  if (!g_drawing) {
+    c.quadCount = (c.quadCount + 1) & 3;
+    return;
+  }
   ClipVertex& v = c.quad[c.quadCount++];
   v.position = TransformPoint(c.columns, x, y, z);
   v.object[0] = x;
@@ -283,7 +342,7 @@ void glClear(GLbitfield mask) {
   OutsideBeginEnd("glClear");
   if (mask & ~static_cast<GLbitfield>(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT))
     Unsupported("glClear", "buffer other than colour and depth");
-  if (!mask) return;
+  if (!mask || !g_drawing) return;
   backend::Clear(mask & GL_COLOR_BUFFER_BIT, mask & GL_DEPTH_BUFFER_BIT, g_context.clearColor,
                  g_context.clearDepth);
 }
@@ -467,7 +526,7 @@ void Record(Function function, const char* name, const Args& a) {
   r->functions.push_back(static_cast<uint8_t>(function));
   r->args.insert(r->args.end(), a.values, a.values + a.count);
   if (function == Function::glVertex3f && g_context.quadCount == 0 && g_context.current &&
-      g_context.inside)
+      g_context.inside && g_drawing)
     RecordQuad(r);
 }
 
