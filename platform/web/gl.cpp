@@ -2,6 +2,7 @@
 // Present is where the program's own loop gives the browser its turn; the
 // frame is shown and the page's events arrive meanwhile.
 #include "platform/gl11/subset.h"
+#include "platform/look_inside/replay_page.h"
 #include "platform/web/inside.h"
 #include "platform/web/page.h"
 #include "platform/web/web_host.h"
@@ -60,7 +61,9 @@ void DeleteContext(Context* context) {
 bool Present(Surface*) {
   const int frame = ++g_frameNumber;
   EndRecordingAfter(frame);
-  page::NextFrame(inside::FramePresented(frame));
+  const bool withoutTurn = look_inside::PresentWithoutTurn(frame);
+  const bool recorded = inside::FramePresented(frame);
+  if (!withoutTurn) page::NextFrame(recorded);
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include <emscripten.h>
 
 #include "platform/gl11/frame_record.h"
+#include "platform/look_inside/replay_page.h"
 
 namespace {
 
@@ -40,8 +41,10 @@ webhost::inside::RecordView g_view;
 void StartFrame() {
   g_writing->calls.Clear();
   g_writing->frame = 0;
-  g_writingWhole = g_wanted;
-  gl11::RecordInto(g_wanted ? &g_writing->calls : nullptr);
+  // Frames on the way to a frame that a link names are not drawn, and
+  // there is nothing to show of them.
+  g_writingWhole = g_wanted && !look_inside::GoingToFrame();
+  gl11::RecordInto(g_writingWhole ? &g_writing->calls : nullptr);
 }
 
 }  // namespace
@@ -66,6 +69,8 @@ void WindowShown() {
   g_settingUp = false;
   StartFrame();
 }
+
+Records HeldRecords() { return Records{&g_setUp.calls, &g_shown->calls, g_shown->frame}; }
 
 bool FramePresented(int frameNumber) {
   g_framesPresented = frameNumber;

@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include "platform/gl11/frame_record.h"
 #include "platform/wincore/host.h"
 
 namespace webhost {
@@ -17,6 +18,15 @@ void WindowShown();
 // At SwapBuffers: the frame's record, when there is one, becomes the frame
 // on screen. Returns whether the frame was recorded.
 bool FramePresented(int frameNumber);
+
+// The set-up's record and the frame on screen's, for the replay; frame 0
+// while no frame is recorded.
+struct Records {
+  const gl11::FrameRecord* setUp;
+  const gl11::FrameRecord* shown;
+  int frame;
+};
+Records HeldRecords();
 
 // What the panel reads of a record (flagdemo_inside_record): pointers into
 // the program's memory and their lengths, valid until the program runs

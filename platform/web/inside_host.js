@@ -126,7 +126,12 @@ var FlagdemoInside = {
   // A record as copies the panel may keep: which is 'setUp', 'shown' or
   // 'before' (the frame before the one on screen).
   read: function(which) {
-    var view = Module['_flagdemo_inside_record']({ setUp: 0, shown: 1, before: 2 }[which]) >> 2;
+    return this.readView(Module['_flagdemo_inside_record']({ setUp: 0, shown: 1, before: 2 }[which]));
+  },
+
+  // A RecordView (inside.h) in the program's memory, copied.
+  readView: function(address) {
+    var view = address >> 2;
     var frame = HEAP32[view], calls = HEAP32[view + 1], functions = HEAP32[view + 2];
     var argCount = HEAP32[view + 3], args = HEAP32[view + 4];
     var quads = HEAP32[view + 5], quadFloats = HEAP32[view + 6];
