@@ -15,6 +15,12 @@
 #include "platform/look_inside/replay.h"
 #include "platform/web/inside.h"
 
+// A frame presented without the page's turn still counts on the page, whose
+// frame number the page's watchers and the Escape button's hold read.
+// clang-format off
+EM_JS(void, flagdemo_replay_frame_passed, (), { FlagdemoPage.framesPresented++; });
+// clang-format on
+
 namespace {
 
 look_inside::Edits g_edits;
@@ -44,7 +50,10 @@ bool PresentWithoutTurn(int frameNumber) {
     return false;
   }
   const double now = emscripten_get_now();
-  if (now - g_lastTurn < kTurnMs) return true;
+  if (now - g_lastTurn < kTurnMs) {
+    flagdemo_replay_frame_passed();
+    return true;
+  }
   g_lastTurn = now;
   return false;
 }
