@@ -526,6 +526,9 @@
     held(frameNumber) {
       dropEdits();
       panel.heldFrame = frameNumber;
+      // The set-up the edits and the replay start from: the run's whole
+      // set-up, however early the panel was opened.
+      readSetUp();
       readFrames();
       refresh(true);
       say(`Paused at frame ${frameNumber}`);
