@@ -266,10 +266,9 @@ void RestoreContext() {
   g_recording = g_transcribing || g_record;
 }
 
-void SetDrawing(bool on) {
-  if (on && !g_drawing) g_context.geometry.Reset();
-  g_drawing = on;
-}
+// The geometry is left alone while nothing is drawn, so it still matches
+// what the backend's buffers hold when drawing starts again.
+void SetDrawing(bool on) { g_drawing = on; }
 
 void SetCurrent(bool current) { g_context.current = current; }
 

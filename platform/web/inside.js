@@ -7,7 +7,13 @@
 // The page tells it of each run with a 'flagdemo:run' event on document
 // (detail: { inside, canvas }) as the run's program starts, and
 // 'flagdemo:runend' when the run is over; it tells the page with
-// 'flagdemo:insidetoggle' that it opened or closed (body.inside-open).
+// 'flagdemo:insidetoggle' that it opened or closed (body.inside-open), and
+// with 'flagdemo:insidenote' (detail: { text }) what the status line should
+// add: a link it could not open in full, an edit GL refuses.
+//
+// While the program is paused, a call's arguments can be edited and the
+// frame drawn again with them (replay_host.js); the page's address can name
+// a moment to open (#frame=N&quad=Q&f12.1=GL_FILL).
 (function() {
   'use strict';
 
@@ -513,6 +519,10 @@
   const hooks = {
     presented(frameNumber, recorded) {
       panel.presentedFrame = frameNumber;
+      if (edit.going) {
+        ui.frameText.textContent = `going to frame ${edit.going.frame.toLocaleString('en')}: ` +
+          `${frameNumber.toLocaleString('en')}`;
+      }
       if (!panel.paused) {
         ui.frameText.textContent = `frame ${frameNumber}`;
         const now = performance.now();

@@ -66,7 +66,9 @@ void DrawFrame(int n) {
   glBegin(GL_QUADS);
   auto vertex = [n](int i, int j) {
     glTexCoord2f(i / float(kSide - 1), j / float(kSide - 1));
-    glVertex3f(i - 2.5f, j - 2.5f, std::sin((i + n) * 0.7f));
+    // The wave moves every second frame, as the program's does: the frame
+    // after an even one sends the same vertices again.
+    glVertex3f(i - 2.5f, j - 2.5f, std::sin((i + n / 2) * 0.7f));
   };
   for (int i = 0; i + 1 < kSide; ++i)
     for (int j = 0; j + 1 < kSide; ++j) {
@@ -106,10 +108,15 @@ class Replay : public ::testing::Test {
     gl11::SetCurrent(true);
     gl11::RecordInto(&setUp_);
     SetUpScene();
+    gl11::RecordInto(nullptr);
+    // A frame before, so that the backend's buffers are as a running
+    // program keeps them: the frame after the recorded one uploads nothing
+    // that they already hold.
+    DrawFrame(kFrame - 1);
     gl11::RecordInto(&frame_);
     DrawFrame(kFrame);
     gl11::RecordInto(nullptr);
-    recorded_ = recording_backend::log().draws;
+    recorded_ = {recording_backend::log().draws.back()};
   }
   void TearDown() override { gl11::SetCurrent(false); }
 
@@ -145,6 +152,7 @@ TEST_F(Replay, TheProgramsNextFrameDrawsAsIfNoReplayHadComeBetween) {
   // What the next frame draws without a replay, in a context of its own.
   DrawFrame(kFrame + 1);
   const recording_backend::Draw expected = recording_backend::log().draws.back();
+  ASSERT_FALSE(expected.uploadedVertices) << "the frame after the recorded one sends its vertices again";
   const recording_backend::Log stateBefore = recording_backend::log();
 
   SetUp();
@@ -153,14 +161,21 @@ TEST_F(Replay, TheProgramsNextFrameDrawsAsIfNoReplayHadComeBetween) {
   ASSERT_EQ(Set(CallList::kSetUp, Function::glDepthFunc, 0, 0, GL_ALWAYS), "");
   ASSERT_EQ(Set(CallList::kFrame, Function::glPolygonMode, 1, 1, GL_FILL), "");
   ASSERT_EQ(Set(CallList::kFrame, Function::glTranslatef, 0, 2, -24), "");
+  ASSERT_EQ(Set(CallList::kFrame, Function::glVertex3f, 7, 0, 9), "");
+  // A viewport of the program's own, which the replay's context does not
+  // start with.
+  glViewport(10, 20, 600, 400);
   Draw(edits_);
-  glViewport(0, 0, 640, 480);  // as a resize would, between frames
+  EXPECT_EQ(std::vector<int>(recording_backend::log().viewport, recording_backend::log().viewport + 4),
+            (std::vector<int>{10, 20, 600, 400}));
+  glViewport(0, 0, 640, 480);
   DrawFrame(kFrame + 1);
   const recording_backend::Log& after = recording_backend::log();
   const recording_backend::Draw& next = after.draws.back();
   EXPECT_EQ(next.vertices, expected.vertices);
   EXPECT_EQ(0, std::memcmp(next.transform, expected.transform, sizeof next.transform));
   EXPECT_EQ(next.lineVertices, expected.lineVertices);
+  EXPECT_EQ(next.triangleVertices, expected.triangleVertices);
   EXPECT_EQ(after.faults, 0);
   EXPECT_EQ(after.depthTest, stateBefore.depthTest);
   EXPECT_EQ(after.depthFunc, unsigned(GL_LESS));
