@@ -49,6 +49,9 @@ window.flagdemoSettings = {
 };
 """
 
+# The same frames of a run that nobody pauses.
+UNWATCHED = WATCH.replace("n === 3", "n === -1").replace("n === 6", "n === -1")
+
 PAUSED = 'window.flagdemoInside.paused && window.flagdemoInside.frameNumber'
 STATUS = "document.getElementById('status').textContent"
 
@@ -169,13 +172,13 @@ class ReplayTest(PageTestCase):
         self.assertIsNone(page.evaluate("document.querySelector('.inside-edited')"))
         page.click('#inside-pause')
         page.wait_for(f'window.flagdemoTest.frames[{held + 1}]', 10)
-        rgba = os.path.join(self.scratch.name, f'replay-next-{held + 1}.rgba')
-        with open(rgba, 'wb') as out:
-            out.write(base64.b64decode(page.evaluate(f'window.flagdemoTest.frames[{held + 1}]')))
-        check = subprocess.run([helper('FLAGDEMO_FRAME_CHECK'), str(held + 1), rgba],
-                               capture_output=True, text=True)
-        self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+        after = pixels(page.evaluate(f'window.flagdemoTest.frames[{held + 1}]'))
         self.end(page)
+        unpaused = self.open(UNWATCHED.replace('READ', f'[{held + 1}]'), viewport=WIDE)
+        unpaused.wait_for(f'window.flagdemoTest.frames[{held + 1}]', RUN_LIMIT)
+        self.assertEqual(after, pixels(unpaused.evaluate(f'window.flagdemoTest.frames[{held + 1}]')),
+                         f'frame {held + 1} after the replays is not the frame of a run never paused')
+        self.end(unpaused)
 
     def test_filling_the_front_fills_the_quads_that_were_outlines_and_the_words_follow(self):
         page = self.open(url=f'{self.url}#frame={OUTLINED}', viewport=WIDE)
@@ -286,7 +289,7 @@ class ReplayTest(PageTestCase):
         linked = self.picture(page)
         self.end(page)
 
-        stepped = self.open(WATCH.replace('READ', '[300]').replace('n === 6', 'n === -1'), viewport=WIDE)
+        stepped = self.open(UNWATCHED.replace('READ', '[300]'), viewport=WIDE)
         stepped.wait_for('window.flagdemoTest.frames[300]', RUN_LIMIT)
         self.assertEqual(linked, pixels(stepped.evaluate('window.flagdemoTest.frames[300]')))
         self.end(stepped)
