@@ -61,26 +61,29 @@ INSTALL_WINDOW = r"""(span) => {
   };
 }"""
 
-# The program's page, finishing each frame as reference.html does.
+# The program's page, finishing each frame as reference.html does: it
+# watches the frames through the page's own 'flagdemo:frame' event.
 PROGRAM_SETTINGS = r"""
 (() => {
   const measured = window.benchWindow();
   const pixel = new Uint8Array(4);
-  window.flagdemoSettings = {
-    flagdemoFramePacing: 'message',
-    flagdemoOnFrame: (n, gl, busy) => {
-      gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
-      return measured(busy);
-    },
+  window.flagdemoSettings = { flagdemoFramePacing: 'message' };
+  window.benchOnFrame = (n, gl, busy) => {
+    gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+    return measured(busy);
   };
+  document.addEventListener('flagdemo:frame', (event) => {
+    const gl = document.getElementById('canvas').getContext('webgl2');
+    if (window.benchOnFrame(event.detail.frame, gl, event.detail.busyMs)) event.detail.page.closeWindow();
+  });
 })();
 """
 
 # The program's page with "Look inside" open from its first frame on.
 LOOK_INSIDE = r"""
 (() => {
-  const onFrame = window.flagdemoSettings.flagdemoOnFrame;
-  window.flagdemoSettings.flagdemoOnFrame = (n, gl, busy) => {
+  const onFrame = window.benchOnFrame;
+  window.benchOnFrame = (n, gl, busy) => {
     if (n === 1) setTimeout(() => document.getElementById('look-inside').click());
     return onFrame(n, gl, busy);
   };

@@ -14,7 +14,8 @@
 
 #include "platform/gl11/backend.h"
 #include "platform/gl11/draw_geometry.h"
-#include "platform/gl11/frame_record.h"
+#include "platform/gl11/functions.h"
+#include "platform/gl11/observer.h"
 #include "platform/gl11/vertex_math.h"
 #include "platform/gl_transcript.h"
 #include "platform/gl_unpack.h"
@@ -60,7 +61,7 @@ struct Context {
   float s = 0, t = 0;
 
   // Between glBegin and glEnd.
-  bool inside = false;
+  bool betweenBeginEnd = false;
   Matrix combined = Identity();
   Columns columns = ColumnsOf(Identity());
   ClipVertex quad[4];
@@ -68,7 +69,7 @@ struct Context {
   int quadCount = 0;
   DrawGeometry geometry;
 
-  // The last quad as it was resolved, for a record: what was drawn of it
+  // The last quad as it was resolved, for the observer: what was drawn of it
   // (the quad itself, or what clipping left, in `clipped`), its facing and
   // its mode (0 when nothing was left to draw).
   ClipVertex clipped[kMaxClippedVertices];
@@ -79,23 +80,11 @@ struct Context {
 };
 
 Context g_context;
+// The one test a call makes when nobody is watching.
+Observer* g_observer = nullptr;
 // The size of the drawable the context was made for: a new context's viewport.
 int g_drawableWidth = 0, g_drawableHeight = 0;
 bool g_drawing = true;
-
-// The program's context and records while another context is current.
-struct SetAside {
-  bool active = false;
-  Context context;
-  FrameRecord* record = nullptr;
-  bool transcribing = false;
-};
-SetAside g_aside;
-// Whether either record below is being written: the one test a call makes.
-bool g_recording = false;
-bool g_transcribing = false;
-std::string g_transcript;
-FrameRecord* g_record = nullptr;
 
 Matrix& CurrentMatrix() {
   return g_context.matrixMode == GL_PROJECTION ? g_context.projection : g_context.modelview;
@@ -108,7 +97,7 @@ void MultiplyCurrent(const Matrix& m) {
 
 // Calls that GL refuses between glBegin and glEnd.
 void OutsideBeginEnd(const char* function) {
-  if (g_context.inside) Unsupported(function, "call between glBegin and glEnd");
+  if (g_context.betweenBeginEnd) Unsupported(function, "call between glBegin and glEnd");
 }
 
 Texture& TextureObject(GLuint name) { return g_context.textures[name]; }
@@ -231,11 +220,22 @@ void ResetContext(int drawableWidth, int drawableHeight) {
   g_drawableHeight = drawableHeight;
 }
 
+namespace {
+
+// The program's context and its observer while another context is current.
+struct SetAside {
+  bool active = false;
+  Context context;
+  Observer* observer = nullptr;
+};
+SetAside g_aside;
+
+}  // namespace
+
 void SetContextAside() {
   if (g_aside.active) Unsupported("SetContextAside", "second context set aside");
   g_aside.active = true;
-  g_aside.record = g_record;
-  g_aside.transcribing = g_transcribing;
+  g_aside.observer = g_observer;
   g_aside.context = std::move(g_context);
   g_context = Context{};
   g_context.current = g_aside.context.current;
@@ -244,9 +244,7 @@ void SetContextAside() {
   g_context.nextName = g_aside.context.nextName;
   backend::SetViewport(0, 0, g_drawableWidth, g_drawableHeight);
   backend::SetDepthTest(false, GL_LESS);
-  g_record = nullptr;
-  g_transcribing = false;
-  g_recording = false;
+  g_observer = nullptr;
 }
 
 void RestoreContext() {
@@ -261,9 +259,7 @@ void RestoreContext() {
   for (auto& named : c.textures)
     if (named.second.backend)
       backend::TextureFilters(named.second.backend, named.second.minFilter, named.second.magFilter);
-  g_record = g_aside.record;
-  g_transcribing = g_aside.transcribing;
-  g_recording = g_transcribing || g_record;
+  g_observer = g_aside.observer;
 }
 
 // The geometry is left alone while nothing is drawn, so it still matches
@@ -272,16 +268,8 @@ void SetDrawing(bool on) { g_drawing = on; }
 
 void SetCurrent(bool current) { g_context.current = current; }
 
-void SetRecording(bool on) {
-  g_transcribing = on;
-  g_recording = g_transcribing || g_record;
-}
-const std::string& Transcript() { return g_transcript; }
-
-void RecordInto(FrameRecord* record) {
-  g_record = record;
-  g_recording = g_transcribing || g_record;
-}
+void SetObserver(Observer* observer) { g_observer = observer; }
+Observer* CurrentObserver() { return g_observer; }
 
 // The implementations, named as the GL's functions they are.
 namespace impl {
@@ -289,7 +277,7 @@ namespace impl {
 void glBegin(GLenum mode) {
   OutsideBeginEnd("glBegin");
   if (mode != GL_QUADS) Unsupported("glBegin", "primitive other than GL_QUADS");
-  g_context.inside = true;
+  g_context.betweenBeginEnd = true;
   g_context.quadCount = 0;
   if (g_drawing) g_context.geometry.Begin();
   g_context.combined = Multiply(g_context.projection, g_context.modelview);
@@ -297,9 +285,9 @@ void glBegin(GLenum mode) {
 }
 
 void glEnd() {
-  if (!g_context.inside) Unsupported("glEnd", "glEnd without glBegin");
+  if (!g_context.betweenBeginEnd) Unsupported("glEnd", "glEnd without glBegin");
   // An unfinished last quad is dropped, as GL drops it.
-  g_context.inside = false;
+  g_context.betweenBeginEnd = false;
   Flush();
 }
 
@@ -310,7 +298,7 @@ void glTexCoord2f(GLfloat s, GLfloat t) {
 
 void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
   Context& c = g_context;
-  if (!c.inside) Unsupported("glVertex3f", "vertex outside glBegin/glEnd");
+  if (!c.betweenBeginEnd) Unsupported("glVertex3f", "vertex outside glBegin/glEnd");
   if (!g_drawing) {
     c.quadCount = (c.quadCount + 1) & 3;
     return;
@@ -490,43 +478,27 @@ namespace {
 using gltranscript::Args;
 using gltranscript::ToArgs;
 
-// The quad that the call just completed, as the subset resolved it.
-void RecordQuad(FrameRecord* r) {
+// Called after the call has done its work, so that the observer sees the
+// quad that a glVertex3f completed.
+void Report(Function function, const char* name, const Args& a, const uint8_t* pixels = nullptr,
+            size_t pixelBytes = 0) {
   const Context& c = g_context;
-  const size_t at = r->quads.size();
-  r->quads.resize(at + kQuadFloats, 0.0f);
-  float* p = r->quads.data() + at;
-  p[quad::kLastCall] = static_cast<float>(r->functions.size() - 1);
-  p[quad::kFront] = c.front ? 1.0f : 0.0f;
-  p[quad::kMode] = static_cast<float>(c.mode);
-  p[quad::kDrawn] = static_cast<float>(c.drawnCount);
-  p[quad::kViewport] = static_cast<float>(c.viewport.x);
-  p[quad::kViewport + 1] = static_cast<float>(c.viewport.y);
-  p[quad::kViewport + 2] = static_cast<float>(c.viewport.width);
-  p[quad::kViewport + 3] = static_cast<float>(c.viewport.height);
-  p[quad::kDepthTest] = c.depthTest ? 1.0f : 0.0f;
-  p[quad::kDepthFunc] = static_cast<float>(c.depthFunc);
-  p[quad::kClearDepth] = c.clearDepth;
-  for (int i = 0; i < 4; ++i) std::memcpy(p + quad::kVertices + 4 * i, &c.quad[i].position, 4 * sizeof(float));
-  int edges = 0;
-  for (int i = 0; i < c.drawnCount; ++i) {
-    std::memcpy(p + quad::kPolygon + 4 * i, &c.drawn[i].position, 4 * sizeof(float));
-    if (c.drawn[i].edge) edges |= 1 << i;
+  QuadReport quad;
+  const bool completed = function == Function::glVertex3f && c.quadCount == 0 && c.current &&
+                         c.betweenBeginEnd && g_drawing;
+  if (completed) {
+    quad.vertices = c.quad;
+    quad.drawn = c.drawn;
+    quad.drawnCount = c.drawnCount;
+    quad.front = c.front;
+    quad.mode = c.mode;
+    quad.viewport = c.viewport;
+    quad.depthTest = c.depthTest;
+    quad.depthFunc = c.depthFunc;
+    quad.clearDepth = c.clearDepth;
   }
-  p[quad::kEdges] = static_cast<float>(edges);
-}
-
-// Called after the call has done its work, so that a record sees the quad
-// that a glVertex3f completed.
-void Record(Function function, const char* name, const Args& a) {
-  if (g_transcribing) gltranscript::AppendCall(&g_transcript, name, a.values, a.count);
-  FrameRecord* r = g_record;
-  if (!r) return;
-  r->functions.push_back(static_cast<uint8_t>(function));
-  r->args.insert(r->args.end(), a.values, a.values + a.count);
-  if (function == Function::glVertex3f && g_context.quadCount == 0 && g_context.current &&
-      g_context.inside && g_drawing)
-    RecordQuad(r);
+  g_observer->Called(Call{function, name, a.values, a.count, pixels, pixelBytes,
+                          completed ? &quad : nullptr});
 }
 
 }  // namespace
@@ -535,12 +507,11 @@ void Record(Function function, const char* name, const Args& a) {
 // The entry points, one for each function of the list and no other.
 extern "C" {
 
-// The arguments are gathered only while a record is written: the program
-// makes 15,499 calls a frame.
+// The arguments are gathered only while an observer is set.
 #define GL_FUNCTION(name, params, args)                                                  \
   void APIENTRY name params {                                                            \
     if (gl11::g_context.current) gl11::impl::name args;                                 \
-    if (gl11::g_recording) gl11::Record(gl11::Function::name, #name, gl11::ToArgs args); \
+    if (gl11::g_observer) gl11::Report(gl11::Function::name, #name, gl11::ToArgs args); \
   }
 #define GL_POINTER_FUNCTION(name, params, args, pointer)
 #include "platform/gl_functions.inc"
@@ -548,22 +519,23 @@ extern "C" {
 #undef GL_POINTER_FUNCTION
 
 void APIENTRY glGenTextures(GLsizei n, GLuint* textures) {
-  if (gl11::g_recording) gl11::Record(gl11::Function::glGenTextures, "glGenTextures", gl11::ToArgs(n));
   if (gl11::g_context.current) gl11::impl::glGenTextures(n, textures);
+  if (gl11::g_observer) gl11::Report(gl11::Function::glGenTextures, "glGenTextures", gl11::ToArgs(n));
 }
 
 void APIENTRY glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width,
                            GLsizei height, GLint border, GLenum format, GLenum type,
                            const GLvoid* pixels) {
-  if (gl11::g_recording)
-    gl11::Record(gl11::Function::glTexImage2D, "glTexImage2D",
-                 gl11::ToArgs(target, level, internalFormat, width, height, border, format, type));
-  if (gl11::g_transcribing && pixels && width > 0 && height > 0)
-    gltranscript::AppendPixels(&gl11::g_transcript, static_cast<const uint8_t*>(pixels),
-                               glunpack::RgbImageBytes(width, height));
   if (gl11::g_context.current)
     gl11::impl::glTexImage2D(target, level, internalFormat, width, height, border, format, type,
                               pixels);
+  if (gl11::g_observer) {
+    const bool image = pixels && width > 0 && height > 0;
+    gl11::Report(gl11::Function::glTexImage2D, "glTexImage2D",
+                 gl11::ToArgs(target, level, internalFormat, width, height, border, format, type),
+                 image ? static_cast<const uint8_t*>(pixels) : nullptr,
+                 image ? glunpack::RgbImageBytes(width, height) : 0);
+  }
 }
 
 }  // extern "C"

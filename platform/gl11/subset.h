@@ -1,6 +1,7 @@
 // OpenGL 1.1 and GLU over a rasteriser (backend.h): exactly the functions in
 // the program's GL list (platform/gl_functions.inc), with GL's semantics,
-// and nothing else. What the WGL layer above it sees of it.
+// and nothing else. What the WGL layer above it sees of it; observer.h is
+// how anyone else may watch its calls.
 #pragma once
 
 #include <string>
@@ -13,21 +14,16 @@ void ResetContext(int drawableWidth, int drawableHeight);
 // GL calls do nothing while no context is current, as on Windows.
 void SetCurrent(bool current);
 
-// While on, every call is appended to the transcript, one line each
-// (gl_transcript.h): the program's GL calls as it made them.
-void SetRecording(bool on);
-const std::string& Transcript();
-
 // A context of its own for drawing between two of the program's frames (Look
 // inside draws a recorded frame again while the program is held in
 // SwapBuffers). SetContextAside puts the program's context, and the
-// records being written, away and makes current a new context with a new
+// observer watching it, away and makes current a new context with a new
 // context's state and viewport, sharing the program's texture objects as
 // wglShareLists would; RestoreContext brings the program's back and sets
 // the backend's state (viewport, depth test, texture filters, what its
 // buffers hold) to it again, so the program's next frame draws as if
-// nothing had come between. Not nested; the calls between record only into
-// a record given with RecordInto meanwhile.
+// nothing had come between. Not nested; the calls between are reported
+// only to an observer set meanwhile.
 void SetContextAside();
 void RestoreContext();
 

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "platform/gl11/frame_record.h"
+#include "platform/gl11/functions.h"
 
 namespace look_inside {
 

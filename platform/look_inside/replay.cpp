@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gl11/observer.h"
 #include "platform/gl11/subset.h"
 #include "platform/look_inside/edit_rules.h"
 #include "platform/win32.h"
@@ -12,13 +13,13 @@ namespace {
 
 using gl11::Function;
 
-const gl11::FrameRecord& RecordOf(CallList list, const gl11::FrameRecord& setUp,
-                                  const gl11::FrameRecord& frame) {
+const FrameRecord& RecordOf(CallList list, const FrameRecord& setUp,
+                                  const FrameRecord& frame) {
   return list == CallList::kSetUp ? setUp : frame;
 }
 
 // The argument a call's edit is for, if the record has it: its function.
-bool Locate(const gl11::FrameRecord& record, const std::vector<int>& starts, const Edit& e,
+bool Locate(const FrameRecord& record, const std::vector<int>& starts, const Edit& e,
             Function* function) {
   if (e.call < 0 || e.call >= static_cast<int>(record.functions.size())) return false;
   *function = static_cast<Function>(record.functions[e.call]);
@@ -64,7 +65,7 @@ void Call(Function f, const double* a) {
 
 }  // namespace
 
-std::vector<int> ArgStarts(const gl11::FrameRecord& record) {
+std::vector<int> ArgStarts(const FrameRecord& record) {
   std::vector<int> starts(record.functions.size() + 1);
   int at = 0;
   for (size_t i = 0; i < record.functions.size(); ++i) {
@@ -75,7 +76,7 @@ std::vector<int> ArgStarts(const gl11::FrameRecord& record) {
   return starts;
 }
 
-void Edits::ArgsOf(const gl11::FrameRecord& record, CallList list, int call, int argStart,
+void Edits::ArgsOf(const FrameRecord& record, CallList list, int call, int argStart,
                    double* args) const {
   const int n = ArgCount(static_cast<Function>(record.functions[call]));
   for (int k = 0; k < n; ++k) args[k] = record.args[argStart + k];
@@ -83,8 +84,8 @@ void Edits::ArgsOf(const gl11::FrameRecord& record, CallList list, int call, int
     if (e.list == list && e.call == call) args[e.arg] = e.value;
 }
 
-std::string Edits::Set(const gl11::FrameRecord& setUp, const gl11::FrameRecord& frame, Edit edit) {
-  const gl11::FrameRecord& record = RecordOf(edit.list, setUp, frame);
+std::string Edits::Set(const FrameRecord& setUp, const FrameRecord& frame, Edit edit) {
+  const FrameRecord& record = RecordOf(edit.list, setUp, frame);
   const std::vector<int> starts = ArgStarts(record);
   Function f;
   if (!Locate(record, starts, edit, &f)) return "There is no such argument in the recorded calls.";
@@ -112,8 +113,8 @@ void Edits::Remove(CallList list, int call, int arg) {
                edits_.end());
 }
 
-std::string Replay(const gl11::FrameRecord& setUp, const gl11::FrameRecord& frame, const Edits& edits,
-                   gl11::FrameRecord* replayed) {
+std::string Replay(const FrameRecord& setUp, const FrameRecord& frame, const Edits& edits,
+                   FrameRecord* replayed) {
   if (frame.functions.empty()) return "There is no recorded frame to draw again.";
   // Every edit is checked again against the records it is drawn with: GL
   // must never be handed a call it refuses.
@@ -122,7 +123,7 @@ std::string Replay(const gl11::FrameRecord& setUp, const gl11::FrameRecord& fram
       frameStarts.back() != static_cast<int>(frame.args.size()))
     return "The recorded calls and their arguments do not match.";
   for (const Edit& e : edits.All()) {
-    const gl11::FrameRecord& record = RecordOf(e.list, setUp, frame);
+    const FrameRecord& record = RecordOf(e.list, setUp, frame);
     const std::vector<int>& starts = e.list == CallList::kSetUp ? setUpStarts : frameStarts;
     Function f;
     if (!Locate(record, starts, e, &f)) return "An edit is for a call that the recorded frame does not have.";
@@ -133,9 +134,11 @@ std::string Replay(const gl11::FrameRecord& setUp, const gl11::FrameRecord& fram
   }
   replayed->Clear();
   gl11::SetContextAside();
-  gl11::RecordInto(replayed);
+  FrameRecorder recorder;
+  recorder.WriteInto(replayed);
+  gl11::SetObserver(&recorder);
   for (CallList list : {CallList::kSetUp, CallList::kFrame}) {
-    const gl11::FrameRecord& record = RecordOf(list, setUp, frame);
+    const FrameRecord& record = RecordOf(list, setUp, frame);
     const std::vector<int>& starts = list == CallList::kSetUp ? setUpStarts : frameStarts;
     if (list == CallList::kFrame) replayed->Clear();
     for (size_t call = 0; call < record.functions.size(); ++call) {
@@ -144,7 +147,7 @@ std::string Replay(const gl11::FrameRecord& setUp, const gl11::FrameRecord& fram
       Call(static_cast<Function>(record.functions[call]), args);
     }
   }
-  gl11::RecordInto(nullptr);
+  gl11::SetObserver(nullptr);
   gl11::RestoreContext();
   return "";
 }

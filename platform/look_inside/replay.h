@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gl11/frame_record.h"
+#include "platform/look_inside/record.h"
 
 namespace look_inside {
 
@@ -38,13 +38,13 @@ class Edits {
   // refuse the call with it (edit_rules.h): then nothing changes and the
   // reason is returned. A float argument's value is rounded to single
   // precision, as the call would round it.
-  std::string Set(const gl11::FrameRecord& setUp, const gl11::FrameRecord& frame, Edit edit);
+  std::string Set(const FrameRecord& setUp, const FrameRecord& frame, Edit edit);
   void Remove(CallList list, int call, int arg);
   void Clear() { edits_.clear(); }
   bool Empty() const { return edits_.empty(); }
   const std::vector<Edit>& All() const { return edits_; }
   // The call's arguments with its edits, in args (at least 9).
-  void ArgsOf(const gl11::FrameRecord& record, CallList list, int call, int argStart, double* args) const;
+  void ArgsOf(const FrameRecord& record, CallList list, int call, int argStart, double* args) const;
 
  private:
   std::vector<Edit> edits_;
@@ -54,10 +54,10 @@ class Edits {
 // context of the replay's own; the calls as replayed, with the quads as the
 // subset resolved them, go into replayed. Returns "" when drawn, or why
 // nothing was (an edit no longer fits its record, a record empty).
-std::string Replay(const gl11::FrameRecord& setUp, const gl11::FrameRecord& frame, const Edits& edits,
-                   gl11::FrameRecord* replayed);
+std::string Replay(const FrameRecord& setUp, const FrameRecord& frame, const Edits& edits,
+                   FrameRecord* replayed);
 
 // Where each call's arguments start in a record's args.
-std::vector<int> ArgStarts(const gl11::FrameRecord& record);
+std::vector<int> ArgStarts(const FrameRecord& record);
 
 }  // namespace look_inside

@@ -3,8 +3,8 @@
 // the program's own rules as it is made; drawing the frame on screen again
 // with them, or as it was recorded, on the paused canvas, and reading back
 // what was drawn; and running the program to a frame without drawing the
-// frames on the way. The panel reaches it as the run's
-// flagdemoInside.replay.
+// frames on the way, each let go at once (hurried). The panel reaches it as
+// the run's flagdemoLookInside.replay.
 var FlagdemoReplay = {
   // Every argument's rule, by function name and argument index:
   // { kind: 'fixed'|'float'|'double'|'int'|'size'|'choice', reason,
@@ -62,11 +62,15 @@ var FlagdemoReplay = {
   },
 
   // The frame as the last draw drew it, as FlagdemoInside.read gives one.
-  read: function() { return FlagdemoInside.readView(Module['_flagdemo_replay_record']()); },
+  read: function() { return FlagdemoLookInside.readView(Module['_flagdemo_replay_record']()); },
 
   // Before the program starts: it runs to frame n without drawing the
   // frames before it.
   goTo: function(frame) { Module['_flagdemo_replay_go_to'](frame); },
+  going: function() { return !!Module['_flagdemo_replay_going'](); },
 };
 
-Module['flagdemoInside'].replay = FlagdemoReplay;
+FlagdemoLookInside.replay = FlagdemoReplay;
+// On the way to a linked frame the page's hold asks for each next frame at
+// once, not at the display's pace: those frames are not drawn.
+FlagdemoLookInside.hurried = function() { return FlagdemoReplay.going(); };

@@ -1,17 +1,26 @@
-// What the web host asks of Look inside's replay and of going to a frame
-// (replay_page.cpp), at the program's SwapBuffers. Internal to the page.
+// What Look inside's records (look_inside.cpp) and its replay and links
+// (replay_page.cpp) ask of each other. Internal to platform/look_inside.
 #pragma once
+
+#include "platform/look_inside/record.h"
 
 namespace look_inside {
 
-// At the SwapBuffers of frame n, before its record is kept: whether the
-// host goes on at once, without the page's turn (the frame was not drawn,
-// on the way to a frame that a link names). Every few dozen milliseconds it
-// lets the page have its turn all the same, so that the page keeps
-// answering.
-bool PresentWithoutTurn(int frameNumber);
-// Whether the frames being drawn now are on the way to a frame, and so are
-// neither drawn nor recorded.
+// The set-up's record and that of the frame on screen, for the replay;
+// frame 0 while no frame is recorded.
+struct HeldRecords {
+  const FrameRecord* setUp;
+  const FrameRecord* shown;
+  int frame;
+};
+HeldRecords Held();
+
+// At the SwapBuffers of frame n: on the way to a frame that a link names,
+// the subset starts drawing again with the frame before it (the last that
+// is neither drawn nor recorded).
+void FrameEnding(int frameNumber);
+// Whether the frames being drawn now are on the way to a linked frame, and
+// so are neither drawn nor recorded.
 bool GoingToFrame();
 
 }  // namespace look_inside

@@ -1,7 +1,8 @@
 // The page's events: keys come from page.js as they happen, while the
 // program waits in SwapBuffers or GetMessageA, and go to wincore at once;
-// there is nothing to pump. While it waits in MessageBoxA the box has the
-// keys, as a modal box has them on Windows, and none reaches the program.
+// there is nothing to pump. Which keys come is page.js's key policy (route):
+// none while the program's message box has them, as a modal box has them
+// on Windows.
 #include <emscripten.h>
 
 #include "platform/web/dom_keys.h"
@@ -24,7 +25,6 @@ EMSCRIPTEN_KEEPALIVE char* flagdemo_key_buffers() { return &g_keyText[0][0]; }
 // browser from acting on it.
 EMSCRIPTEN_KEEPALIVE int flagdemo_key_event(int down, int repeat, int shift, int ctrl, int alt,
                                             int numLock) {
-  if (webhost::MessageBoxOpen()) return 0;
   g_keyText[0][31] = g_keyText[1][31] = '\0';
   webhost::DomKeyEvent event;
   event.code = g_keyText[0];

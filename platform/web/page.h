@@ -9,6 +9,10 @@ void SetTitle(const char* title);
 // The canvas is the window: sized to it, hidden until it is shown.
 void SetCanvas(int width, int height, bool visible);
 
+// The canvas takes the keyboard focus (SetFocus), unless the visitor has
+// put it on a control of the page's.
+void FocusCanvas();
+
 // Full screen may only start on a user gesture: the request waits for the
 // first click or key. Leaving also drops a request still waiting.
 bool FullscreenAvailable();
@@ -18,23 +22,18 @@ void LeaveFullscreen();
 // Waits until the user dismisses the in-page box.
 void MessageBox(const char* caption, const char* text);
 
-// Presents what was drawn and waits for the next frame of the page's
-// pacing: the display's animation frames, or a message-channel turn when
-// the page asks for frames back to back. The page may ask for the window
-// to be closed meanwhile (flagdemo_close_window). While the "Look inside"
-// panel holds the program, the wait lasts until it lets the program go on;
-// recorded says whether this frame's calls were recorded for it.
-void NextFrame(bool recorded);
+// Presents what was drawn, frame number `frame` (frames.h), and waits for
+// the next frame of the page's pacing: the display's animation frames, or
+// a message-channel turn when the page asks for frames back to back. The
+// page may ask for the window to be closed meanwhile
+// (flagdemo_close_window). While whoever holds the program in Present
+// (page.js's setHold) holds it, the wait lasts until it lets it go on.
+void NextFrame(int frame);
 // Waits until an event has been queued (or a short while has passed).
 void WaitForEvent();
 
 bool CreateGlContext();
 void DestroyGlContext();
-
-// How many frames' GL calls the page wants as text (0: none), and where
-// the text goes.
-int GlRecordFrames();
-void DeliverGlTranscript(const char* text);
 
 // Stops delivering events: the run is over.
 void End();

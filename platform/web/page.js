@@ -1,26 +1,45 @@
-// The program's side of the page (page.cpp), one for each run: the run's
-// canvas as the window, full screen once a gesture allows it, the in-page
-// message box, frame pacing, the keyboard and the end of the run. The page
-// around it (flagdemo.html) makes a fresh instance of the program for each
-// run and hands the current one the page's keys and gestures through
-// Module.flagdemoPage (key, enterFullscreenOnGesture, terminate);
-// Module.flagdemoRun is the page's side, which hears how the run goes.
-// Module.flagdemoFullscreenAtOnce says the run was started by the
-// visitor's own gesture, which the display switch may use at once.
+// The program's side of the page (page.cpp), one for each run, and the
+// boundary between the program's instance and the page around it
+// (launcher.js), written here once.
 //
-// Settings a test may give through window.flagdemoSettings, which the
-// launcher copies into each run's Module:
-//   flagdemoFramePacing: 'animation' (the default) or 'message', frames
-//     back to back on message-channel turns, for runs that must not depend
-//     on the display's animation frames;
-//   flagdemoOnFrame(frameNumber, gl, busyMs): called before each frame is
-//     presented, with the time the program ran since its previous frame was
-//     presented (its loop, the scene and the GL layer); returning true ends
-//     the run (the window gets WM_CLOSE);
-//   flagdemoRecordGlFrames, flagdemoOnGlTranscript(text): the GL calls of
-//     set-up and of that many frames, as text;
-//   flagdemoOnKey(event, taken): after each key event given to the
-//     program, whether it became a key message.
+// What the launcher gives the instance it creates (createFlagdemo(Module)):
+//   Module.canvas                the run's canvas, which is the window;
+//   Module.flagdemoRun           the launcher's side, which hears how the run
+//     goes: noWebGL2(), messageBox(open), textureTooLarge(width, height,
+//     limit), contextLost(), exited(code), fault(error), and
+//     presented(frame, busyMs) after each frame is shown (busyMs: how long
+//     the program ran since its previous frame: its loop, the scene and the
+//     GL layer);
+//   Module.flagdemoFullscreenAtOnce  the run was started by the visitor's
+//     own gesture, which the display switch may use at once;
+//   Module.flagdemoFramePacing   'animation' (the default), frames on the
+//     display's animation frames, or 'message', frames back to back on
+//     message-channel turns, for measuring (the page's flagdemoSettings).
+//
+// What the instance offers, as Module.flagdemoPage (FlagdemoPage below):
+//   key(event, down)             a key event for the run, sent where the
+//     key policy (route) says; returns whether the page should keep the
+//     browser from acting on it;
+//   enterFullscreenOnGesture(event)  a user gesture, which full screen may
+//     start on;
+//   closeWindow()                the window's close button: WM_CLOSE is
+//     posted, and the program decides;
+//   setHold(hold)                the one hold in Present, for whoever asks
+//     (Look inside's, platform/look_inside/hold.js): hold.presented(frame)
+//     when a frame is shown, hold.release(frame, go) when the page's pacing
+//     would let the program go on (go() lets it), hold.paused while it
+//     keeps the program's keys, hold.hurried() when it wants the next frame
+//     at once rather than at the display's pace; null gives it up;
+//   frame                        the last frame presented, counted by the
+//     host (platform/web/frames.h), the number every frame is named by;
+//   terminate()                  the run ends from outside, as a killed
+//     process ends.
+// Module.flagdemoLookInside is Look inside's side of the run (hold.js).
+//
+// The heap views: page.js writes a key's text into HEAPU8 at
+// _flagdemo_key_buffers(); hold.js copies records out of HEAPU8, HEAP32,
+// HEAPF32 and HEAPF64 at the addresses the program gives (record.h). Both
+// read them while the program waits, never while it runs.
 var FlagdemoPage = {
   run: Module['flagdemoRun'],
   // The program holds the display mode: the canvas goes full screen on
@@ -35,7 +54,12 @@ var FlagdemoPage = {
   busySince: 0,
   dialog: null,
   onContextLost: null,
-  framesPresented: 0,
+  frame: 0,
+  hold: null,
+  // The codes of the keys whose key-down reached the program, each with
+  // the frame on screen then; and key-ups that wait for a frame.
+  keysDown: new Map(),
+  keyUps: [],
 
   canvas: function() { return Module['canvas']; },
 
@@ -48,6 +72,14 @@ var FlagdemoPage = {
       canvas.height = height;
     }
     canvas.style.visibility = visible ? 'visible' : 'hidden';
+  },
+
+  // Not from a control of the page's that the visitor is using (the file
+  // chooser, say); from the page's body, or from nothing.
+  focusCanvas: function() {
+    var active = document.activeElement;
+    if (active && active !== document.body && active.isConnected) return;
+    this.canvas().focus({ preventScroll: true });
   },
 
   fullscreenAvailable: function() {
@@ -66,8 +98,8 @@ var FlagdemoPage = {
   enterFullscreenOnGesture: function(event) {
     if (!this.fullscreenWanted || this.fullscreenRequesting || this.ended) return;
     if (document.fullscreenElement === this.canvas()) return;
-    // The page stays a page while its "Look inside" panel is open beside it.
-    if (FlagdemoInside.panel) return;
+    // The page stays a page while Look inside holds the run.
+    if (this.hold) return;
     if (event && event.type === 'keydown' && event.code === 'Escape') return;
     var self = this;
     var canvas = this.canvas();
@@ -141,28 +173,31 @@ var FlagdemoPage = {
     });
   },
 
-  nextFrame: function(recorded) {
+  setHold: function(hold) { this.hold = hold; },
+
+  nextFrame: function(frame) {
     var self = this;
-    // An observer's error ends the run as a fault inside the program does;
-    // the program waits here for good.
-    try {
-      this.observeFrame();
-    } catch (error) {
-      this.run.fault(error);
-      return new Promise(function() {});
-    }
-    FlagdemoInside.presented(recorded);
+    this.frame = frame;
+    if (this.hold) this.hold.presented(frame);
+    this.run.presented(frame, this.busySince ? performance.now() - this.busySince : 0);
+    // Key-ups that waited for this frame reach the program once it waits.
+    if (this.keyUps.length) Promise.resolve().then(function() { self.sendKeyUps(); });
     var resume = function(resolve) {
       return function() {
         if (self.ended) return;
-        FlagdemoInside.release(function() {
+        var go = function() {
           if (self.ended) return;
           self.busySince = performance.now();
           resolve();
-        });
+        };
+        if (self.hold) self.hold.release(frame, go);
+        else go();
       };
     };
-    if (Module['flagdemoFramePacing'] === 'message') {
+    // A hold may want the next frame at once (Look inside on its way to a
+    // frame, which it does not draw).
+    var hurried = this.hold && this.hold.hurried && this.hold.hurried();
+    if (hurried || Module['flagdemoFramePacing'] === 'message') {
       if (!this.channel) {
         this.channel = new MessageChannel();
         this.channel.port1.onmessage = function() {
@@ -232,35 +267,106 @@ var FlagdemoPage = {
     if (lose) lose.loseContext();
   },
 
-  // Before the frame is presented; the observer's true closes the window,
-  // as its user would.
-  observeFrame: function() {
-    var frameNumber = ++this.framesPresented;
-    var observer = Module['flagdemoOnFrame'];
-    if (!observer) return;
-    var busy = this.busySince ? performance.now() - this.busySince : 0;
-    if (observer(frameNumber, FlagdemoWebGL.gl, busy)) Module['_flagdemo_close_window']();
+  closeWindow: function() {
+    if (!this.ended) Module['_flagdemo_close_window']();
   },
 
-  glRecordFrames: function() { return Module['flagdemoRecordGlFrames'] | 0; },
-
-  deliverGlTranscript: function(text) {
-    var receiver = Module['flagdemoOnGlTranscript'];
-    if (receiver) receiver(text);
+  // The one key policy: where a key event goes. To the box while the
+  // program's message box is open (the dialog has the keys, as a modal box
+  // on Windows); to the panel while Look inside holds the program paused,
+  // but for Escape, which lets it go on so that it can end as it does, and
+  // the key-up of a key the program saw go down, so that its key state
+  // stays true; otherwise to the program. Nowhere once the run is over.
+  route: function(event, down) {
+    if (this.ended) return 'none';
+    if (this.dialog) return 'box';
+    var code = event.code || '';
+    if (this.hold && this.hold.paused) {
+      if (down && code === 'Escape') return 'program';
+      if (!down && this.keysDown.has(code)) return 'program';
+      return 'panel';
+    }
+    return 'program';
   },
 
-  // Returns whether the key became a message of the program's.
+  // Whether the browser acts on a key as well: the page keeps it from
+  // acting only when the key means nothing to the browser here, or when
+  // the program must own it (Escape, which in full screen the browser
+  // would take).
+  browserActsOn: function(event) {
+    // Reload, the address bar, back, the developer tools, tabs and windows.
+    if (event.ctrlKey || event.metaKey || event.altKey) return true;
+    if (/^F\d+$/.test(event.code || '')) return true;
+    if (event.code === 'Escape') return false;
+    // Typing into the page's own controls.
+    if (typeof Element !== 'undefined' && event.target instanceof Element &&
+        event.target.closest('button, input, select, textarea, a'))
+      return true;
+    // Focus and scrolling.
+    return FlagdemoPage.BROWSER_KEYS.has(event.key);
+  },
+  BROWSER_KEYS: new Set(['Tab', ' ', 'PageUp', 'PageDown', 'Home', 'End', 'ArrowUp',
+                         'ArrowDown', 'ArrowLeft', 'ArrowRight', 'ContextMenu']),
+
+  // Returns whether the page should keep the browser from acting on the
+  // key: the program took it, and the browser has no use for it.
   key: function(event, down) {
-    if (this.ended || !FlagdemoInside.letsKeyThrough(event, down)) return false;
+    var to = this.route(event, down);
+    if (to !== 'program') {
+      this.tell(event.code || '', down, to, false);
+      return false;
+    }
+    if (down && event.code === 'Escape' && this.hold && this.hold.paused) this.hold.resume();
+    return this.sendKey(this.keyOf(event), down) && !this.browserActsOn(event);
+  },
+
+  // The page's 'flagdemo:key' event: where a key went, when it went there.
+  tell: function(code, down, to, taken) {
+    document.dispatchEvent(new CustomEvent('flagdemo:key', {
+      detail: { type: down ? 'keydown' : 'keyup', code: code, to: to, taken: taken } }));
+  },
+
+  keyOf: function(event) {
+    return {
+      code: event.code || '', key: event.key || '', repeat: !!event.repeat,
+      shift: !!event.shiftKey, ctrl: !!event.ctrlKey, alt: !!event.altKey,
+      numLock: !!(event.getModifierState && event.getModifierState('NumLock')),
+    };
+  },
+
+  // The program looks at its keys once a frame: a key-up waits until a
+  // frame has been presented since its key-down reached the program, at
+  // whatever pace, so that a short press is seen.
+  sendKey: function(key, down) {
+    if (!down) {
+      var since = this.keysDown.get(key.code);
+      if (since !== undefined && since >= this.frame) {
+        this.keyUps.push(key);
+        return true;
+      }
+      this.keysDown.delete(key.code);
+    }
+    var taken = this.deliver(key, down);
+    if (down) this.keysDown.set(key.code, this.frame);
+    return taken;
+  },
+
+  sendKeyUps: function() {
+    var waiting = this.keyUps;
+    this.keyUps = [];
+    var self = this;
+    waiting.forEach(function(key) { if (!self.ended) self.sendKey(key, false); });
+  },
+
+  deliver: function(key, down) {
     var buffers = Module['_flagdemo_key_buffers']();
-    this.writeKeyText(buffers, event.code || '');
-    this.writeKeyText(buffers + 32, event.key || '');
-    var numLock = event.getModifierState && event.getModifierState('NumLock');
-    var taken = !!Module['_flagdemo_key_event'](down ? 1 : 0, event.repeat ? 1 : 0,
-                                                event.shiftKey ? 1 : 0, event.ctrlKey ? 1 : 0,
-                                                event.altKey ? 1 : 0, numLock ? 1 : 0);
+    this.writeKeyText(buffers, key.code);
+    this.writeKeyText(buffers + 32, key.key);
+    var taken = !!Module['_flagdemo_key_event'](down ? 1 : 0, key.repeat ? 1 : 0, key.shift ? 1 : 0,
+                                                key.ctrl ? 1 : 0, key.alt ? 1 : 0,
+                                                key.numLock ? 1 : 0);
     this.wake();
-    if (Module['flagdemoOnKey']) Module['flagdemoOnKey'](event, taken);
+    this.tell(key.code, down, 'program', taken);
     return taken;
   },
 
@@ -277,6 +383,8 @@ var FlagdemoPage = {
     this.ended = true;
     this.eventWaiters = [];
     this.channelWaiters = [];
+    this.keyUps = [];
+    this.hold = null;
     if (this.channel) {
       this.channel.port1.close();
       this.channel.port2.close();
@@ -304,7 +412,7 @@ var FlagdemoPage = {
 
 Module['flagdemoPage'] = FlagdemoPage;
 
-// A fault inside the program (a trap, an abort, an error thrown by a hook)
+// A fault inside the program (a trap, an abort, an error thrown in a wait)
 // surfaces where it resumes after a wait, in a promise reaction of
 // emscripten's own that would reject with nobody to handle it. Every resume
 // goes through this catch instead, and the fault ends the run on the

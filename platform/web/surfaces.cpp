@@ -1,6 +1,5 @@
 // The page as the host's one surface: the canvas stands for the window and
 // the document's title for its title. The process's box and its end.
-#include "platform/web/inside.h"
 #include "platform/web/page.h"
 #include "platform/web/web_host.h"
 
@@ -8,12 +7,10 @@ namespace webhost {
 namespace {
 
 host::Surface* g_surface = nullptr;
-bool g_boxOpen = false;
 
 }  // namespace
 
 host::Surface* TheSurface() { return g_surface; }
-bool MessageBoxOpen() { return g_boxOpen; }
 
 }  // namespace webhost
 
@@ -41,12 +38,12 @@ Surface* MakeSurface(const SurfaceRequest& request) {
 
 bool ShowSurface(Surface* surface, bool visible) {
   webhost::page::SetCanvas(surface->width, surface->height, visible);
-  if (visible) webhost::inside::WindowShown();
   return true;
 }
 
-// The canvas's keys are the page's: there is nothing else to give them to.
-void FocusSurface(Surface*) {}
+// The page's keys reach the program wherever the focus is; the canvas
+// takes it as the window would, so that it is not left on nothing.
+void FocusSurface(Surface*) { webhost::page::FocusCanvas(); }
 
 // The page keeps the title, to say whose run it shows.
 void DestroySurface(Surface* surface) {
@@ -56,9 +53,7 @@ void DestroySurface(Surface* surface) {
 }
 
 void ShowMessageBox(const char* caption, const char* text) {
-  webhost::g_boxOpen = true;
   webhost::page::MessageBox(caption, text);
-  webhost::g_boxOpen = false;
 }
 
 void Finish() { webhost::page::End(); }

@@ -21,7 +21,5 @@ namespace webhost {
 
 // The canvas's surface, or null while there is no window.
 host::Surface* TheSurface();
-// While the program waits in MessageBoxA: the box has the keys.
-bool MessageBoxOpen();
 
 }  // namespace webhost

@@ -4,6 +4,7 @@
 // at the near and far planes; and its state as the backend receives it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -11,7 +12,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/gl11/frame_record.h"
+#include "platform/gl11/observer.h"
+#include "platform/gl11/transcript.h"
+#include "platform/look_inside/record.h"
 #include "platform/gl11/vertex_math.h"
 #include "platform/gl11/subset.h"
 #include "platform/win32.h"
@@ -204,21 +207,24 @@ TEST_F(GlSubset, ANegativeViewportIsRefusedAndChangesNothing) {
   EXPECT_EQ(DrawQuad(counterClockwise).lineVertices, 8) << "still a front face";
 }
 
-// The record that the page's "Look inside" panel reads: each call with its
+// Look inside's record, the subset's observer: each call with its
 // arguments as passed, and each quad as the subset resolved it: the call
 // that completed it, its vertices in clip coordinates, the facing found and
 // the mode it chose, the polygon drawn after clipping, the state it was
-// drawn with. Nothing is recorded without a record.
+// drawn with. Nothing is recorded while it is not the observer.
 TEST_F(GlSubset, ARecordHoldsTheCallsAndEachQuadAsTheSubsetResolvedIt) {
-  namespace q = gl11::quad;
+  namespace q = look_inside::quad;
+  constexpr int kQuadFloats = look_inside::kQuadFloats;
   glMatrixMode(GL_PROJECTION);
   gluPerspective(45.0, 640.0 / 480.0, 0.1, 100.0);
   glMatrixMode(GL_MODELVIEW);
   glEnable(GL_DEPTH_TEST);
   glPolygonMode(GL_BACK, GL_FILL);
   glPolygonMode(GL_FRONT, GL_LINE);
-  gl11::FrameRecord record;
-  gl11::RecordInto(&record);
+  look_inside::FrameRecord record;
+  look_inside::FrameRecorder recorder;
+  recorder.WriteInto(&record);
+  gl11::SetObserver(&recorder);
   glLoadIdentity();
   glTranslatef(0, 0, -3);
   const float clockwise[4][3] = {{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}};
@@ -232,7 +238,7 @@ TEST_F(GlSubset, ARecordHoldsTheCallsAndEachQuadAsTheSubsetResolvedIt) {
       glVertex3f(quad[i][0], quad[i][1], quad[i][2]);
     }
   glEnd();
-  gl11::RecordInto(nullptr);
+  gl11::SetObserver(nullptr);
   glLoadIdentity();
 
   using F = gl11::Function;
@@ -249,7 +255,7 @@ TEST_F(GlSubset, ARecordHoldsTheCallsAndEachQuadAsTheSubsetResolvedIt) {
   EXPECT_EQ(record.args[3], double(GL_QUADS));
   EXPECT_EQ(record.args[4 + 2 + 5 * 3], 0.5);  // the first quad's last x
 
-  ASSERT_EQ(record.quads.size(), 3u * gl11::kQuadFloats);
+  ASSERT_EQ(record.quads.size(), 3u * kQuadFloats);
   const float* quads = record.quads.data();
   struct Expected {
     int lastCall;
@@ -258,7 +264,7 @@ TEST_F(GlSubset, ARecordHoldsTheCallsAndEachQuadAsTheSubsetResolvedIt) {
   };
   const Expected expected[] = {{3 + 7, 0, GL_FILL, 4}, {3 + 15, 1, GL_LINE, 4}, {3 + 23, 0, 0, 4}};
   for (int k = 0; k < 3; ++k) {
-    const float* p = quads + k * gl11::kQuadFloats;
+    const float* p = quads + k * kQuadFloats;
     EXPECT_EQ(p[q::kLastCall], expected[k].lastCall) << k;
     EXPECT_EQ(F(record.functions[expected[k].lastCall]), F::glVertex3f) << k;
     EXPECT_EQ(p[q::kViewport + 2], 640) << k;
@@ -280,7 +286,7 @@ TEST_F(GlSubset, ARecordHoldsTheCallsAndEachQuadAsTheSubsetResolvedIt) {
   EXPECT_EQ(std::memcmp(first, quads + q::kPolygon, 16 * sizeof(float)), 0);
   // Clipped: the polygon drawn is what is left in front of the near plane,
   // an edge of it made by the clip, and it faces as that polygon does.
-  const float* clipped = quads + 2 * gl11::kQuadFloats;
+  const float* clipped = quads + 2 * kQuadFloats;
   EXPECT_EQ(clipped[q::kDrawn], 4);
   EXPECT_NE(clipped[q::kEdges], 15);
   for (int i = 0; i < clipped[q::kDrawn]; ++i) {
@@ -288,6 +294,53 @@ TEST_F(GlSubset, ARecordHoldsTheCallsAndEachQuadAsTheSubsetResolvedIt) {
     EXPECT_GE(v[2] + v[3], -1e-6f) << i;  // on or in front of the near plane
   }
   EXPECT_EQ(clipped[q::kMode], clipped[q::kFront] ? GL_LINE : GL_FILL);
+}
+
+// The observer hears each call once, after it has done its work, with a
+// context current or not; glTexImage2D with the bytes GL reads of its
+// image (a 3 × 2 picture's rows padded to 12 bytes, the last row not: 21);
+// the transcript writes what it heard. Without an observer nothing is
+// heard, and with it gone again nothing more.
+TEST_F(GlSubset, TheObserverHearsEachCallOnceWithTheBytesGlReads) {
+  gl11::Transcript transcript;
+  struct Watch final : gl11::Observer {
+    std::vector<std::string> names;
+    size_t pixelBytes = 0;
+    int quads = 0;
+    void Called(const gl11::Call& call) override {
+      names.push_back(call.name);
+      if (call.pixels) pixelBytes = call.pixelBytes;
+      if (call.quad) ++quads;
+      inner->Called(call);
+    }
+    gl11::Observer* inner = nullptr;
+  } watch;
+  watch.inner = &transcript;
+  glClear(GL_COLOR_BUFFER_BIT);
+  gl11::SetObserver(&watch);
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  const uint8_t image[24] = {};
+  glTexImage2D(GL_TEXTURE_2D, 0, 3, 3, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, image);
+  const float square[4][3] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+  DrawQuad(square);
+  gl11::SetCurrent(false);
+  glLoadIdentity();
+  gl11::SetCurrent(true);
+  gl11::SetObserver(nullptr);
+  glLoadIdentity();
+
+  EXPECT_EQ(watch.names, (std::vector<std::string>{"glGenTextures", "glBindTexture", "glTexImage2D",
+                                                   "glBegin", "glVertex3f", "glVertex3f",
+                                                   "glVertex3f", "glVertex3f", "glEnd",
+                                                   "glLoadIdentity"}));
+  EXPECT_EQ(watch.pixelBytes, 21u);
+  EXPECT_EQ(watch.quads, 1) << "the fourth vertex completes the quad";
+  const std::string& text = transcript.Text();
+  EXPECT_EQ(text.compare(0, 14, "glGenTextures "), 0) << text;
+  EXPECT_NE(text.find(" pixels 21 "), std::string::npos) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 10) << text;
 }
 
 TEST_F(GlSubset, ProjectedFacingIsDecidedAfterClippingAtTheNearPlane) {

@@ -10,6 +10,7 @@ import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'web'))
+from page_watch import WATCH_PAGE  # noqa: E402
 from browser import Browser, BrowserError  # noqa: E402
 from static_server import start_server  # noqa: E402
 
@@ -22,10 +23,10 @@ ENDED = f"['ended', 'stopped'].includes(document.getElementById('status').datase
 # flagdemo.data would end before its first.
 COUNT_FRAMES = r"""
 window.flagdemoTest = { seen: 0 };
-window.flagdemoSettings = {
-  flagdemoFramePacing: 'message',
-  flagdemoOnFrame: (n) => { window.flagdemoTest.seen = n; return false; },
-};
+""" + WATCH_PAGE + r"""({
+  pacing: 'message',
+  onFrame: (n) => { window.flagdemoTest.seen = n; return false; },
+});
 """
 
 

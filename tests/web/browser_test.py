@@ -26,6 +26,7 @@ import unittest
 # The source tree stays as it was checked out: no __pycache__ beside the modules.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from page_watch import WATCH_PAGE  # noqa: E402
 from browser import READ_FRAME, BrowserError, call, shared  # noqa: E402
 from static_server import start_server  # noqa: E402
 
@@ -50,9 +51,9 @@ ENDED = f"({STATE} === 'ended' || {STATE} === 'stopped' || {STATE} === 'failed')
 KEEP_FRAMES = r"""(wanted) => {
   const readFrame = """ + READ_FRAME + r""";
   window.flagdemoTest = { frames: {}, seen: 0 };
-  window.flagdemoSettings = {
-    flagdemoFramePacing: 'message',
-    flagdemoOnFrame: (n, gl) => {
+  """ + WATCH_PAGE + r"""({
+    pacing: 'message',
+    onFrame: (n, gl) => {
       window.flagdemoTest.seen = n;
       // The window as it stands while the program runs.
       if (n === 1) {
@@ -69,7 +70,7 @@ KEEP_FRAMES = r"""(wanted) => {
       if (wanted.includes(n)) window.flagdemoTest.frames[n] = readFrame(gl);
       return wanted.length > 0 && n >= wanted[wanted.length - 1];
     },
-  };
+  });
 }"""
 
 # Counts the frames of each run and keeps its GL context; with pacing
@@ -77,22 +78,22 @@ KEEP_FRAMES = r"""(wanted) => {
 # time for the keys a test sends.
 WATCH_RUNS = r"""(pacing) => {
   window.flagdemoTest = { seen: 0, gl: null, keys: [] };
-  window.flagdemoSettings = {
-    flagdemoFramePacing: pacing,
-    flagdemoOnFrame: (n, gl) => { window.flagdemoTest.seen = n; window.flagdemoTest.gl = gl; },
-    flagdemoOnKey: (event, taken) => {
+  """ + WATCH_PAGE + r"""({
+    pacing: pacing,
+    onFrame: (n, gl) => { window.flagdemoTest.seen = n; window.flagdemoTest.gl = gl; },
+    onKey: (event, taken) => {
       window.flagdemoTest.keys.push([event.type, event.code, taken]);
     },
-  };
+  });
 }"""
 
 REMOVE_TEXTURE = r"""
 window.flagdemoTest = { seen: 0 };
-window.flagdemoSettings = {
-  flagdemoFramePacing: 'message',
-  flagdemoOnFrame: (n) => { window.flagdemoTest.seen = n; },
-  flagdemoBeforeMain: (FS) => FS.unlink('/Data/quall.bmp'),
-};
+""" + WATCH_PAGE + r"""({
+  pacing: 'message',
+  onFrame: (n) => { window.flagdemoTest.seen = n; },
+  beforeMain: (FS) => FS.unlink('/Data/quall.bmp'),
+});
 """
 
 WITHOUT_WEBGL2 = r"""
@@ -102,27 +103,27 @@ HTMLCanvasElement.prototype.getContext = function(kind, ...rest) {
 };
 """
 
+# On the transcript page (transcript_page.cpp), which writes the program's
+# GL calls from its start through its fifth frame and closes its window.
 RECORD_GL = r"""
-window.flagdemoSettings = {
-  flagdemoFramePacing: 'message',
-  flagdemoRecordGlFrames: 5,
-  flagdemoOnGlTranscript: (text) => { window.flagdemoTranscript = text; },
-  flagdemoOnFrame: (n) => n >= 5,
-};
+window.flagdemoSettings = { flagdemoFramePacing: 'message' };
+document.addEventListener('flagdemo-test:transcript', (event) => {
+  window.flagdemoTranscript = event.detail;
+});
 """
 
 # An error thrown inside the run, as a fault in a layer would be, on frame 3
 # of the first run only.
 THROW_ON_FRAME_3 = r"""
 window.flagdemoTest = { seen: 0, runs: 0 };
-window.flagdemoSettings = {
-  flagdemoFramePacing: 'message',
-  flagdemoOnFrame: (n) => {
+""" + WATCH_PAGE + r"""({
+  pacing: 'message',
+  onFrame: (n) => {
     window.flagdemoTest.seen = n;
     if (n === 1) ++window.flagdemoTest.runs;
     if (n === 3 && window.flagdemoTest.runs === 1) throw new Error('a fault of the run');
   },
-};
+});
 """
 
 # Keys pressed and let go every few milliseconds from the first moment the
@@ -130,10 +131,10 @@ window.flagdemoSettings = {
 # that is not there yet.
 KEYS_WHILE_LOADING = r"""
 window.flagdemoTest = { seen: 0, sent: 0 };
-window.flagdemoSettings = {
-  flagdemoFramePacing: 'message',
-  flagdemoOnFrame: (n) => { window.flagdemoTest.seen = n; return n >= 30; },
-};
+""" + WATCH_PAGE + r"""({
+  pacing: 'message',
+  onFrame: (n) => { window.flagdemoTest.seen = n; return n >= 30; },
+});
 const typing = setInterval(() => {
   if (window.flagdemoTest.seen > 0) { clearInterval(typing); return; }
   for (const type of ['keydown', 'keyup'])
@@ -367,7 +368,12 @@ class PageTest(PageTestCase):
 
     def test_set_up_and_frames_1_to_5_make_the_native_programs_gl_calls_bit_for_bit(self):
         native_transcript = helper('FLAGDEMO_NATIVE_GL_TRANSCRIPT')
-        page = self.open(RECORD_GL)
+        page_file = os.environ.get('FLAGDEMO_TRANSCRIPT_PAGE')
+        if not page_file or not os.path.isfile(page_file):
+            raise RuntimeError('FLAGDEMO_TRANSCRIPT_PAGE names no page: run through ctest in build/web')
+        server = start_server(os.path.dirname(page_file))
+        self.addCleanup(server.shut_down)
+        page = self.open(RECORD_GL, url=server.url + os.path.basename(page_file))
         self.wait_for_end(page)
         web = page.evaluate('window.flagdemoTranscript')
         # From the native build's bin/, which holds the same Data/quall.bmp.
@@ -435,8 +441,11 @@ class PageTest(PageTestCase):
                 last = keys[-1]
                 self.assertEqual([d for d in seen if d[1] == last],
                                  [['keydown', last, prevented], ['keyup', last, prevented]])
-                # Every key, the browser's too, is the program's message.
-                self.assertEqual(sorted(k for k in page.evaluate('window.flagdemoTest.keys')),
+                # Every key, the browser's too, is the program's message; a
+                # key-up once a frame has seen its key-down.
+                given = page.wait_for(f'window.flagdemoTest.keys.length >= {2 * len(keys)} && '
+                                      'window.flagdemoTest.keys', 10)
+                self.assertEqual(sorted(k for k in given),
                                  sorted([t, k, True] for k in keys for t in ('keydown', 'keyup')))
         self.assertEqual(page.evaluate(STATE), 'running')
         # KeyA was a gesture: in Firefox its first Escape leaves full screen.
@@ -476,6 +485,10 @@ class PageTest(PageTestCase):
         status = page.wait_for(f"{STATE} === 'failed' && {STATUS}", SAY_LIMIT)
         self.assertIn('opened from disk', status)
         self.assertIn('only over HTTP', status)
+        # Both ways to serve it: the web package's folder, bound to this
+        # machine alone, and the source tree's.
+        self.assertIn('python3 -m http.server --bind 127.0.0.1 8000', status)
+        self.assertIn('http://127.0.0.1:8000/flagdemo.html', status)
         self.assertIn('make serve', status)
 
 

@@ -14,6 +14,7 @@ import unittest
 # The source tree stays as it was checked out: no __pycache__ beside the modules.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from page_watch import WATCH_PAGE  # noqa: E402
 from browser import shared  # noqa: E402
 from static_server import start_server  # noqa: E402
 
@@ -23,9 +24,9 @@ STATUS = "document.getElementById('status').textContent"
 # just before it is presented.
 OBSERVE = r"""
 window.flagdemoFrames = {};
-window.flagdemoSettings = {
-  flagdemoFramePacing: 'message',
-  flagdemoOnFrame: (n, gl) => {
+""" + WATCH_PAGE + r"""({
+  pacing: 'message',
+  onFrame: (n, gl) => {
     const at = (x, y) => {
       const pixel = new Uint8Array(4);
       gl.readPixels(x, y, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
@@ -33,7 +34,7 @@ window.flagdemoSettings = {
     };
     window.flagdemoFrames[n] = { middle: at(320, 240), corner: at(10, 10) };
   },
-};
+});
 """
 
 

@@ -11,6 +11,7 @@ import base64
 import json
 import math
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -19,8 +20,9 @@ import unittest
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from page_watch import WATCH_PAGE  # noqa: E402
 from browser import READ_FRAME  # noqa: E402
-from browser_test import NORMAL_END, RUN_LIMIT, PageTestCase, helper  # noqa: E402
+from browser_test import NORMAL_END, RUN_LIMIT, RUN_NUMBER, STATE, PageTestCase, helper  # noqa: E402
 
 WIDE = {'width': 1280, 'height': 900}
 QUADS_PER_SIDE = 44
@@ -30,17 +32,17 @@ QUADS_PER_SIDE = 44
 # on reaching a frame (pressed by the page's own click, after the frame).
 WATCH = r"""
 window.flagdemoTest = { seen: 0, read: 0, frames: {}, keys: [], at: AT };
-window.flagdemoSettings = {
-  flagdemoFramePacing: 'message',
-  flagdemoOnFrame: (n, gl) => {
+""" + WATCH_PAGE + r"""({
+  pacing: 'message',
+  onFrame: (n, gl) => {
     const t = window.flagdemoTest;
     t.seen = n;
     if (n === t.read) t.frames[n] = (""" + READ_FRAME + r""")(gl);
     const press = t.at[n];
     if (press) setTimeout(() => document.getElementById(press).click());
   },
-  flagdemoOnKey: (event, taken) => window.flagdemoTest.keys.push([event.type, event.code, taken]),
-};
+  onKey: (event, taken) => window.flagdemoTest.keys.push([event.type, event.code, taken]),
+});
 """
 
 PAUSED = 'window.flagdemoInside.paused && window.flagdemoInside.frameNumber'
@@ -175,13 +177,36 @@ def centre_picks(grid, margin=1.5):
     return picks
 
 
+def copied(page):
+    """The text Copy gives the clipboard, caught on its way there."""
+    return page.evaluate("""(() => {
+        let text = null;
+        Object.defineProperty(navigator, 'clipboard', { configurable: true,
+          value: { writeText: (t) => { text = t; return Promise.resolve(); } } });
+        try { document.getElementById('inside-copy').click(); } finally { delete navigator.clipboard; }
+        return text;
+    })()""")
+
+
+# Where an element is: its box in the viewport, and the viewport's size.
+BOX = """((selector) => { const e = document.querySelector(selector); if (!e) return null;
+    const b = e.getBoundingClientRect();
+    return { top: b.top, bottom: b.bottom, left: b.left, right: b.right, pageTop: b.top + scrollY,
+             height: innerHeight, width: innerWidth }; })"""
+FOCUSED = "(document.activeElement && (document.activeElement.id || document.activeElement.tagName))"
+# The frame the panel's header names, and the one its text explains.
+NAMED_FRAMES = r"""[(document.getElementById('inside-frame').textContent.match(/^frame (\d+)/) || [])[1],
+    (document.querySelector('#inside-explain p').textContent.match(/^Frame (\d+) draws/) || [])[1]]"""
+
+
 class InsideTest(PageTestCase):
     def open_watched(self, at, **viewport):
         setup = WATCH.replace('AT', '{' + ', '.join(f'{n}: {id!r}' for n, id in at.items()) + '}')
         return self.open(setup, viewport=viewport or WIDE)
 
     def listed(self, page):
-        return as_transcript(page.evaluate('window.flagdemoInside.listedText()'))
+        """What the panel's Copy button copies, as transcript lines."""
+        return as_transcript(copied(page))
 
     def assert_calls_equal(self, listed, native, what):
         first = next((i for i, (a, b) in enumerate(zip(listed, native)) if a != b),
@@ -276,6 +301,23 @@ class InsideTest(PageTestCase):
         page.key_down('Escape')
         self.assertEqual(self.wait_for_end(page), NORMAL_END)
         page.key_up('Escape')
+
+    def test_while_the_demo_runs_the_header_and_the_text_name_the_same_frame(self):
+        """One count of frames: the panel's header ("frame N") and its
+        explanation ("Frame N draws") after each frame, as the page shows it."""
+        page = self.open_watched({3: 'look-inside'})
+        page.evaluate("""(() => {
+            const t = window.flagdemoTest;
+            t.named = [];
+            document.addEventListener('flagdemo:frame', () => {
+                const header = /frame (\\d+)/.exec(document.getElementById('inside-frame').textContent);
+                const text = /Frame (\\d+) draws/.exec(document.getElementById('inside-explain').textContent);
+                if (header && text && t.named.length < 400) t.named.push([+header[1], +text[1]]);
+            });
+            return true;
+        })()""")
+        named = page.wait_for('window.flagdemoTest.named.length >= 8 && window.flagdemoTest.named', RUN_LIMIT)
+        self.assertEqual([h for h, _ in named], [t for _, t in named], named)
 
     def test_a_click_picks_the_quad_in_front_and_a_quad_picked_in_the_list_is_outlined(self):
         # Turned this far the flag's wave hides some of its quads behind
@@ -373,6 +415,134 @@ class InsideTest(PageTestCase):
         page.key_down('Escape')
         self.wait_for_end(page)
         page.key_up('Escape')
+
+
+
+class PanelVisitorTest(PageTestCase):
+    """The panel as a visitor meets it, with no test settings in the page."""
+
+    def in_view(self, page, selector):
+        box = page.evaluate(f'{BOX}({selector!r})')
+        self.assertIsNotNone(box, selector)
+        self.assertTrue(0 <= box['top'] < box['height'] and box['bottom'] > 0,
+                        f'{selector} is out of view: {box}')
+
+    def open_panel(self, page):
+        page.wait_for(f"{STATE} === 'running'", RUN_LIMIT)
+        page.click('#look-inside')
+        page.wait_for('window.flagdemoInside.frameNumber', 10)
+
+    def end(self, page):
+        page.key_down('Escape')
+        self.wait_for_end(page)
+        page.key_up('Escape')
+
+    def test_opened_and_picked_on_a_screen_it_is_under_the_canvas_on_it_comes_into_view_with_the_focus(self):
+        # Under the canvas: too narrow for the panel beside it.
+        page = self.open(viewport={'width': 800, 'height': 600})
+        # Until a quad is picked the overlay takes no room in the page.
+        self.assertEqual(page.evaluate("""(() => { const o = document.getElementById('inside-overlay');
+            return [o.hidden, getComputedStyle(o).display, o.getBoundingClientRect().height]; })()"""),
+            [True, 'none', 0])
+        self.open_panel(page)
+        self.in_view(page, '#inside-heading')
+        self.assertEqual(page.evaluate(FOCUSED), 'inside-heading')
+
+        # The tree's rows are its own items, named by their text.
+        self.assertEqual(page.evaluate("""[...document.querySelectorAll('[role=treeitem]')]
+            .filter((row) => row.parentElement.getAttribute('role') !== 'tree').length"""), 0)
+        if self.browser.name == 'webkit':
+            self.assertEqual(page.computed('#inside-list', 'role'), 'tree')
+            self.assertEqual([page.computed('#inside-row-0', w) for w in ('role', 'label')],
+                             ['treeitem', page.evaluate("document.getElementById('inside-row-0').textContent")])
+
+        # While it runs, the header and the text name one frame, and the
+        # controls under the text stay where they are as it changes: once it
+        # has said both that the wave stood still and that it moved.
+        seen, tops, deadline = set(), set(), time.monotonic() + 20
+        while time.monotonic() < deadline and len(seen) < 2:
+            text = page.evaluate("document.getElementById('inside-explain').textContent")
+            seen |= {w for w in ('stood still', 'moved one column') if w in text}
+            time.sleep(0.05)
+        self.assertEqual(len(seen), 2, f'the wave text said only {seen}')
+        for _ in range(12):
+            header, text = page.evaluate(NAMED_FRAMES)
+            self.assertEqual(header, text, 'the header and the text name different frames')
+            tops.add(page.evaluate(f"{BOX}('#inside-tab-setup').pageTop"))
+            time.sleep(0.2)
+        self.assertEqual(len(tops), 1, f'the tabs moved: {sorted(tops)}')
+
+        # A click on the canvas: what it found (a quad, or nothing drawn
+        # there), in view, and the focus with it.
+        page.evaluate('scrollTo(0, 0)')
+        page.click_canvas(320, 240)
+        page.wait_for("!document.querySelector('#inside-quad .inside-hint')", 10)
+        self.in_view(page, '#inside-quad > :first-child')
+        self.assertEqual(page.evaluate(
+            "document.activeElement === document.querySelector('#inside-quad > :first-child')"), True)
+        if page.evaluate("!!document.querySelector('#inside-quad h3')"):
+            self.assertFalse(page.evaluate("document.getElementById('inside-overlay').hidden"))
+        self.end(page)
+
+    def test_on_a_phone_the_panel_scrolls_with_the_page_and_nothing_of_a_call_is_cut_off(self):
+        if self.browser.name == 'webkit':
+            self.skipTest("MiniBrowser's window is no narrower than its toolbar")
+        page = self.open(viewport={'width': 375, 'height': 667})
+        self.open_panel(page)
+        self.in_view(page, '#inside-heading')
+        page.click('#inside-pause')
+        page.wait_for(PAUSED, 10)
+        # One scroll: the page's.
+        self.assertEqual(page.evaluate("getComputedStyle(document.getElementById('inside')).overflowY"), 'visible')
+        page.evaluate("""(() => { const s = document.getElementById('inside-search');
+            s.value = 'glVertex3f'; s.dispatchEvent(new Event('input')); return true; })()""")
+        rows = page.evaluate("""[...document.querySelectorAll('#inside-list .inside-call')].map((row) =>
+            [row.textContent, row.getAttribute('aria-label') || row.textContent, row.scrollWidth, row.clientWidth,
+             row.scrollHeight, row.clientHeight])""")
+        self.assertTrue(rows)
+        listed = set(copied(page).split('\n'))
+        for shown, name, scroll_width, width, scroll_height, height in rows:
+            self.assertIn(name, listed)
+            # Its lines, put back together, are the whole call.
+            self.assertEqual(' '.join(line.strip() for line in shown.split('\n')).replace('( ', '('), name)
+            self.assertLessEqual(scroll_width, width, f'{name!r} is cut off at the side')
+            self.assertLessEqual(scroll_height, height, f'{name!r} is cut off below')
+        # The last quad, picked from the list.
+        page.focus()
+        page.evaluate("""(() => { const s = document.getElementById('inside-search');
+            s.value = ''; s.dispatchEvent(new Event('input'));
+            document.getElementById('inside-list').focus(); return true; })()""")
+        for key in ['End', 'ArrowUp', 'Enter']:
+            page.press(key)
+        page.wait_for("!!document.querySelector('#inside-quad h3')", 10)
+        self.in_view(page, '#inside-quad h3')
+        table, quad = (page.evaluate(f'{BOX}({s!r})') for s in ('#inside-quad table', '#inside-quad'))
+        self.assertLessEqual(table['right'], quad['right'] + 0.5, 'the corners\' table overflows sideways')
+        self.assertLessEqual(page.evaluate('document.documentElement.scrollWidth'), 375)
+        self.end(page)
+
+    def test_with_the_panel_open_across_runs_the_set_up_tab_lists_each_runs_set_up(self):
+        pictures = os.path.join(self.scratch.name, 'inside-pictures')
+        os.makedirs(pictures, exist_ok=True)
+        subprocess.run([helper('FLAGDEMO_PAGE_PICTURES'), pictures, '3x2'], check=True,
+                       capture_output=True)
+        page = self.open(viewport=WIDE)
+        self.open_panel(page)
+        page.click('#inside-tab-setup')
+        first = page.evaluate("document.getElementById('inside-summary').textContent")
+        calls = int(re.search(r"The run's set-up: (\d+) calls\.$", first).group(1))
+        self.assertEqual(calls, len(native_calls(1)[0]))
+        self.end(page)
+        run = page.evaluate(RUN_NUMBER)
+        page.set_files('#picture', [os.path.join(pictures, 'four-colours-3x2.bmp')])
+        page.wait_for(f"{RUN_NUMBER} === {run + 1} && window.flagdemoInside.frameNumber", RUN_LIMIT)
+        page.click('#inside-tab-setup')
+        summary = page.evaluate("document.getElementById('inside-summary').textContent")
+        self.assertIn(f"The run's set-up: {calls} calls.", summary)
+        # Rows of 9 bytes, each but the last padded to 12: what GL reads.
+        self.assertEqual(page.evaluate("document.getElementById('inside-row-0').textContent"),
+                         '▾ The texture: 3 × 2 RGB, 21 bytes uploaded once (5)')
+        self.end(page)
 
 
 if __name__ == '__main__':

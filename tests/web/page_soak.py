@@ -17,6 +17,7 @@ import tempfile
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from page_watch import WATCH_PAGE  # noqa: E402
 from browser import READ_FRAME, Browser, BrowserError, call  # noqa: E402
 from static_server import start_server  # noqa: E402
 
@@ -38,9 +39,9 @@ WATCH = r"""(frames, readings) => {
     test.memory = Object.values(instance.exports).find((v) => v instanceof WebAssembly.Memory);
     return made;
   };
-  window.flagdemoSettings = {
-    flagdemoFramePacing: 'message',
-    flagdemoOnFrame: (n, gl) => {
+  """ + WATCH_PAGE + r"""({
+    pacing: 'message',
+    onFrame: (n, gl) => {
       ++test.calls;
       if (readings.includes(n)) {
         gc();
@@ -50,7 +51,7 @@ WATCH = r"""(frames, readings) => {
       if (n === frames) test.frame = readFrame(gl);
       return n >= frames;
     },
-  };
+  });
 }"""
 
 

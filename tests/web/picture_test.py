@@ -21,6 +21,7 @@ import unittest
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from page_watch import WATCH_PAGE  # noqa: E402
 from browser import READ_FRAME, call  # noqa: E402
 from browser_test import (RUN_LIMIT, RUN_NUMBER, STATE, STATUS, PageTestCase,  # noqa: E402
                           helper)
@@ -64,9 +65,9 @@ WATCH = r"""(keepFrames) => {
     test.memories.push({ memory: new WeakRef(memory), start: memory.buffer.byteLength });
     return made;
   };
-  window.flagdemoSettings = {
-    flagdemoFramePacing: 'message',
-    flagdemoOnFrame: (n, gl) => {
+  """ + WATCH_PAGE + r"""({
+    pacing: 'message',
+    onFrame: (n, gl) => {
       // Each run draws on a canvas of its own: its context says whose frame
       // this is, even once a newer run has the status line.
       if (n === 1) runOf.set(gl, document.getElementById('status').dataset.run);
@@ -75,7 +76,7 @@ WATCH = r"""(keepFrames) => {
       if (n === 1 && test.keepFrames) test.firstFrames[run] = readFrame(gl);
       return n >= 2 && test.endRuns && !test.drawOn.includes(Number(run));
     },
-  };
+  });
 }"""
 
 # A file dropped on the page, made in the page from base64.
@@ -208,6 +209,10 @@ class PictureTest(PictureTestCase):
                 run = self.choose(page, name)
                 self.assertEqual(self.outcome(page, run),
                                  ('ended', f'ended, exit code 1: {name}: {reason}Run again'))
+                # The console too, which names no file of the program's.
+                said = [line for line in page.console() if reason in line]
+                self.assertTrue(said and all(name in line and 'Data/quall.bmp' not in line
+                                             for line in said), said)
                 run = self.choose(page, 'four-colours.bmp')
                 self.assertEqual(self.outcome(page, run)[0], 'drawn')
 

@@ -7,8 +7,8 @@ if nothing had been edited; a link opens its frame paused, with its quad
 picked; and what a link or an edit gets wrong is named on the status line.
 
 The replay's picture is read back by the panel before the browser presents
-it (flagdemoInside.replayedPicture); the program's own frames by the
-tests' observer, as the inside tests read them.
+it (flagdemoInside.replayedPicture); the program's own frames through the
+page's frame events (page_watch.py), as the inside tests read them.
 
 Run by ctest with the browser suites' environment (browser_test.py).
 """
@@ -22,6 +22,7 @@ import unittest
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import READ_FRAME  # noqa: E402
+from page_watch import WATCH_PAGE  # noqa: E402
 from browser_test import NORMAL_END, RUN_LIMIT, PageTestCase, helper  # noqa: E402
 from inside_test import QUADS_PER_SIDE, WIDE, native_vertices, quads_of  # noqa: E402
 
@@ -37,16 +38,16 @@ TRANSLATE, ROTATE_Z, FRONT_MODE = 2, 5, 8
 # The program's frames as it drew them, read before each is presented.
 WATCH = r"""
 window.flagdemoTest = { seen: 0, frames: {}, read: new Set(READ) };
-window.flagdemoSettings = {
-  flagdemoFramePacing: 'message',
-  flagdemoOnFrame: (n, gl) => {
+""" + WATCH_PAGE + r"""({
+  pacing: 'message',
+  onFrame: (n, gl) => {
     const t = window.flagdemoTest;
     t.seen = n;
     if (t.read.has(n)) t.frames[n] = (""" + READ_FRAME + r""")(gl);
     if (n === 3) setTimeout(() => document.getElementById('look-inside').click());
     if (n === 6) setTimeout(() => document.getElementById('inside-pause').click());
   },
-};
+});
 """
 
 # The same frames of a run that nobody pauses.
@@ -278,7 +279,7 @@ class ReplayTest(PageTestCase):
         print(f'#frame=300 held after {time.monotonic() - start:.1f} s')
         self.assertFalse(page.evaluate("document.getElementById('inside').hidden"))
         self.assertEqual(page.evaluate('window.flagdemoInside.pickedQuad'), 986)
-        self.assertIn('Quad 987 of 1936', page.evaluate("document.querySelector('#inside-quad h3').textContent"))
+        self.assertIn('Quad 987 of 1,936', page.evaluate("document.querySelector('#inside-quad h3').textContent"))
         page.click('#inside-link-copy')
         self.assertTrue(page.evaluate("document.getElementById('inside-link').value")
                         .endswith('flagdemo.html#frame=300&quad=987'))

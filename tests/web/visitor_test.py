@@ -15,6 +15,7 @@ import unittest
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from page_watch import WATCH_PAGE  # noqa: E402
 from browser import call, launch  # noqa: E402
 from browser_test import (CANVAS_VISIBILITY, RUN_LIMIT, RUN_NUMBER, SAY_LIMIT, STATE, STATUS,  # noqa: E402
                           TITLE, WITHOUT_WEBGL2, PageTestCase)
@@ -29,18 +30,18 @@ CANVAS_NAME = 'A flag waving and turning, drawn by the demo'
 # program is kept with the frames presented before it and its time.
 WATCH = r"""(pacing) => {
   const test = window.flagdemoTest = { seen: 0, gl: null, keys: [], lateFrames: 0 };
-  window.flagdemoSettings = {
-    flagdemoFramePacing: pacing,
-    flagdemoOnFrame: (n, gl) => {
+  """ + WATCH_PAGE + r"""({
+    pacing: pacing,
+    onFrame: (n, gl) => {
       // A frame of a canvas that the page has let go of.
       if (gl.canvas !== document.getElementById('canvas')) ++test.lateFrames;
       test.seen = n;
       test.gl = gl;
     },
-    flagdemoOnKey: (event, taken) => {
+    onKey: (event, taken) => {
       test.keys.push([event.type, event.code, taken, test.seen, performance.now()]);
     },
-  };
+  });
 }"""
 
 # Where the window and the page's controls are, and the view they must fit.
@@ -171,6 +172,42 @@ class VisitorTest(PageTestCase):
             self.assertEqual(up[:3], ['keyup', 'Escape', True])
             self.assertGreater(up[3], keys[0][3], 'let go before a frame was presented')
             self.assertGreaterEqual(up[4] - keys[0][4], 145, 'let go sooner than a person does')
+
+    def test_a_short_escape_at_one_frame_a_second_ends_the_run(self):
+        """The program looks at its keys once a frame: a key let go between
+        two frames still reaches it, at Look inside's slowest pace too."""
+        page = self.start()
+        page.click('#look-inside')
+        page.evaluate("""(() => {
+            const pace = document.getElementById('inside-pace');
+            pace.value = '1';
+            pace.dispatchEvent(new Event('change'));
+            document.activeElement.blur();
+            return true;
+        })()""")
+        # A frame at the new pace, then a press shorter than a frame.
+        seen = page.wait_for('window.flagdemoTest.seen', 5)
+        page.wait_for(f'window.flagdemoTest.seen > {seen}', 10)
+        page.key_down('Escape')
+        time.sleep(0.12)
+        page.key_up('Escape')
+        self.assertEqual(self.wait_for_end(page, 10), NORMAL_END)
+        escape = [k[:3] for k in page.evaluate('window.flagdemoTest.keys') if k[1] == 'Escape']
+        self.assertEqual(escape[0], ['keydown', 'Escape', True])
+
+    def test_the_focus_is_on_the_window_while_a_run_lives_and_on_run_again_after_it(self):
+        """Never on the page's body: a keyboard's Enter on Run again starts
+        the next run, whose window then has the focus."""
+        focused = ("(() => { const a = document.activeElement; "
+                   "return a === document.body ? 'body' : a.id || a.textContent; })()")
+        page = self.start()
+        self.assertEqual(page.evaluate(focused), 'canvas')
+        self.assertEqual(self.end_with_escape(page), NORMAL_END)
+        self.assertEqual(page.evaluate(focused), 'Run again')
+        page.key_down('Enter')
+        page.key_up('Enter')
+        page.wait_for(f"{RUN_NUMBER} === {page.first_run + 1} && {STATE} === 'running'", RUN_LIMIT)
+        page.wait_for(f"{focused} === 'canvas'", 10)
 
     def test_the_status_line_is_a_polite_live_region_in_every_state_and_the_canvas_is_named(self):
         page = self.start()

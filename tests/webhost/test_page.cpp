@@ -27,13 +27,14 @@ void SetCanvas(int width, int height, bool visible) {
   page().canvasVisible = visible;
   ++page().canvasSets;
 }
+void FocusCanvas() {}
 bool FullscreenAvailable() { return page().fullscreenAvailable; }
 void RequestFullscreen() { ++page().fullscreenRequests; }
 void LeaveFullscreen() { ++page().fullscreenLeaves; }
 void MessageBox(const char*, const char*) {
   if (page().inMessageBox) page().inMessageBox();
 }
-void NextFrame(bool) {
+void NextFrame(int) {
   if (page().inNextFrame) page().inNextFrame();
 }
 void WaitForEvent() {
@@ -41,8 +42,6 @@ void WaitForEvent() {
 }
 bool CreateGlContext() { return true; }
 void DestroyGlContext() {}
-int GlRecordFrames() { return 0; }
-void DeliverGlTranscript(const char*) {}
 void End() {}
 void EndProcess(int exitCode) { std::exit(exitCode); }
 

@@ -1,8 +1,8 @@
 // The web host's side of host.h, which the layer tests cannot reach
 // natively: its display switch, which a page can make only on the user's
-// gesture; the keys the page reports while the program waits, but not
-// while a message box has them; and the page's own close request. And the
-// recorder that the page's "Look inside" panel reads.
+// gesture; the keys the page reports while the program waits, in a
+// message box's wait too; and the page's own close request. And Look
+// inside's records of a run (platform/look_inside), which its panel reads.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "app/pixel_format.h"
-#include "platform/gl11/frame_record.h"
-#include "platform/web/inside.h"
+#include "platform/gl11/functions.h"
+#include "platform/look_inside/record.h"
+#include "platform/web/frames.h"
 #include "platform/win32.h"
 #include "platform/wincore/wincore.h"
 #include "webhost/test_page.h"
@@ -20,9 +21,8 @@ extern "C" {
 char* flagdemo_key_buffers();
 int flagdemo_key_event(int down, int repeat, int shift, int ctrl, int alt, int numLock);
 void flagdemo_close_window();
-void flagdemo_inside_record_frames(int on);
-int flagdemo_inside_frames_presented();
-const webhost::inside::RecordView* flagdemo_inside_record(int which);
+void flagdemo_look_inside_record_frames(int on);
+const look_inside::RecordView* flagdemo_look_inside_record(int which);
 }
 
 // The layer's entry calls WinMain; these tests call the layer directly.
@@ -127,17 +127,13 @@ TEST_F(WebHostTest, TheDisplaySwitchWaitsForAGestureAndTheRestoreWithdrawsIt) {
   EXPECT_FALSE(wincore::DisplayModes().active);
 }
 
-TEST_F(WebHostTest, KeysReachTheProgramInItsWaitsButNotInsideAMessageBox) {
+TEST_F(WebHostTest, KeysReachTheProgramInItsWaits) {
   const std::pair<HDC, HGLRC> made = MakeContext(window_);
   HDC dc = made.first;
   HGLRC context = made.second;
 
   std::vector<bool> taken;
   page().inNextFrame = [&] { taken.push_back(PageKey("KeyA", "a", true)); };
-  page().inMessageBox = [&] {
-    taken.push_back(PageKey("Escape", "Escape", true));
-    taken.push_back(PageKey("Escape", "Escape", false));
-  };
   int waits = 0;
   page().inWaitForEvent = [&] {
     // The page's wait ends after a while with nothing, twice.
@@ -146,7 +142,6 @@ TEST_F(WebHostTest, KeysReachTheProgramInItsWaitsButNotInsideAMessageBox) {
 
   ASSERT_TRUE(SwapBuffers(dc));
   EXPECT_EQ(MessageBoxA(nullptr, "text", "Error", MB_OK), IDOK);
-  EXPECT_EQ(wincore::PendingCount(), 1u) << "the box's keys are the box's";
   MSG msg{};
   ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_KEYDOWN));
@@ -154,7 +149,7 @@ TEST_F(WebHostTest, KeysReachTheProgramInItsWaitsButNotInsideAMessageBox) {
   ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_KEYUP));
   EXPECT_EQ(waits, 3);
-  EXPECT_EQ(taken, (std::vector<bool>{true, false, false, true}));
+  EXPECT_EQ(taken, (std::vector<bool>{true, true}));
 
   wglMakeCurrent(nullptr, nullptr);
   wglDeleteContext(context);
@@ -197,11 +192,11 @@ TEST_F(WebHostTest, LookInsideKeepsTheSetUpAndWholeFramesOnlyWhileThePanelIsOpen
     glEnd();
     return SwapBuffers(dc);
   };
-  const auto shown = [] { return *flagdemo_inside_record(1); };
-  const auto before = [] { return *flagdemo_inside_record(2); };
+  const auto shown = [] { return *flagdemo_look_inside_record(1); };
+  const auto before = [] { return *flagdemo_look_inside_record(2); };
   using gl11::Function;
 
-  const webhost::inside::RecordView setUp = *flagdemo_inside_record(0);
+  const look_inside::RecordView setUp = *flagdemo_look_inside_record(0);
   ASSERT_EQ(setUp.calls, 2);
   EXPECT_EQ(Function(setUp.functions[0]), Function::glEnable);
   EXPECT_EQ(Function(setUp.functions[1]), Function::glDepthFunc);
@@ -209,10 +204,10 @@ TEST_F(WebHostTest, LookInsideKeepsTheSetUpAndWholeFramesOnlyWhileThePanelIsOpen
 
   ASSERT_TRUE(frame());
   // Frames are counted from the page's first; n is this test's first.
-  const int n = flagdemo_inside_frames_presented();
+  const int n = webhost::FramesPresented();
   EXPECT_EQ(shown().frame, 0) << "closed, nothing is recorded";
   glClear(GL_COLOR_BUFFER_BIT);
-  flagdemo_inside_record_frames(1);
+  flagdemo_look_inside_record_frames(1);
   glBegin(GL_QUADS);
   glEnd();
   ASSERT_TRUE(SwapBuffers(dc));
@@ -227,12 +222,12 @@ TEST_F(WebHostTest, LookInsideKeepsTheSetUpAndWholeFramesOnlyWhileThePanelIsOpen
   EXPECT_EQ(before().frame, n + 2);
   EXPECT_EQ(before().calls, 3);
 
-  flagdemo_inside_record_frames(0);
+  flagdemo_look_inside_record_frames(0);
   EXPECT_EQ(shown().frame, 0);
   ASSERT_TRUE(frame());
   EXPECT_EQ(shown().frame, 0);
   EXPECT_EQ(shown().calls, 0);
-  EXPECT_EQ(flagdemo_inside_record(0)->calls, 2) << "the set-up stays";
+  EXPECT_EQ(flagdemo_look_inside_record(0)->calls, 2) << "the set-up stays";
 
   wglMakeCurrent(nullptr, nullptr);
   wglDeleteContext(context);

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "gl11/recording_backend.h"
-#include "platform/gl11/frame_record.h"
+#include "platform/gl11/observer.h"
+#include "platform/look_inside/record.h"
 #include "platform/gl11/subset.h"
 #include "platform/look_inside/edit_rules.h"
 #include "platform/look_inside/replay.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-using gl11::FrameRecord;
+using look_inside::FrameRecord;
 using gl11::Function;
 using look_inside::CallList;
 using look_inside::Edit;
@@ -99,6 +100,13 @@ void ExpectSameDraws(const std::vector<recording_backend::Draw>& a,
   }
 }
 
+// The calls from now on into record.
+look_inside::FrameRecorder g_recorder;
+void Record(FrameRecord* record) {
+  g_recorder.WriteInto(record);
+  gl11::SetObserver(&g_recorder);
+}
+
 class Replay : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -106,16 +114,16 @@ class Replay : public ::testing::Test {
     gl11::SetFailureHandler([](const std::string& message) { throw std::runtime_error(message); });
     gl11::ResetContext(640, 480);
     gl11::SetCurrent(true);
-    gl11::RecordInto(&setUp_);
+    Record(&setUp_);
     SetUpScene();
-    gl11::RecordInto(nullptr);
+    gl11::SetObserver(nullptr);
     // A frame before, so that the backend's buffers are as a running
     // program keeps them: the frame after the recorded one uploads nothing
     // that they already hold.
     DrawFrame(kFrame - 1);
-    gl11::RecordInto(&frame_);
+    Record(&frame_);
     DrawFrame(kFrame);
-    gl11::RecordInto(nullptr);
+    gl11::SetObserver(nullptr);
     recorded_ = {recording_backend::log().draws.back()};
   }
   void TearDown() override { gl11::SetCurrent(false); }
@@ -185,12 +193,12 @@ TEST_F(Replay, TheProgramsNextFrameDrawsAsIfNoReplayHadComeBetween) {
 
 TEST_F(Replay, ARecordBeingWrittenIsNotWrittenByTheReplay) {
   FrameRecord next;
-  gl11::RecordInto(&next);
+  Record(&next);
   Draw(edits_);
   EXPECT_TRUE(next.functions.empty());
   glLoadIdentity();
   EXPECT_EQ(next.functions.size(), 1u);
-  gl11::RecordInto(nullptr);
+  gl11::SetObserver(nullptr);
 }
 
 TEST_F(Replay, EditsDrawWhatGlDrawsForTheEditedCalls) {
@@ -198,14 +206,14 @@ TEST_F(Replay, EditsDrawWhatGlDrawsForTheEditedCalls) {
   // facings stay as they were.
   ASSERT_EQ(Set(CallList::kFrame, Function::glPolygonMode, 1, 1, GL_FILL), "");
   Draw(edits_);
-  const int quads = static_cast<int>(frame_.quads.size()) / gl11::kQuadFloats;
+  const int quads = static_cast<int>(frame_.quads.size()) / look_inside::kQuadFloats;
   int outlined = 0;
   for (int q = 0; q < quads; ++q) {
-    const float* was = &frame_.quads[q * gl11::kQuadFloats];
-    const float* now = &replayed_.quads[q * gl11::kQuadFloats];
-    outlined += was[gl11::quad::kMode] == GL_LINE;
-    EXPECT_EQ(now[gl11::quad::kFront], was[gl11::quad::kFront]);
-    EXPECT_EQ(now[gl11::quad::kMode], was[gl11::quad::kDrawn] ? GL_FILL : 0);
+    const float* was = &frame_.quads[q * look_inside::kQuadFloats];
+    const float* now = &replayed_.quads[q * look_inside::kQuadFloats];
+    outlined += was[look_inside::quad::kMode] == GL_LINE;
+    EXPECT_EQ(now[look_inside::quad::kFront], was[look_inside::quad::kFront]);
+    EXPECT_EQ(now[look_inside::quad::kMode], was[look_inside::quad::kDrawn] ? GL_FILL : 0);
   }
   EXPECT_GT(outlined, 0);
   EXPECT_EQ(Draw(edits_).back().lineVertices, 0);
@@ -216,8 +224,8 @@ TEST_F(Replay, EditsDrawWhatGlDrawsForTheEditedCalls) {
   ASSERT_EQ(Set(CallList::kFrame, Function::glTranslatef, 0, 2, -24), "");
   Draw(edits_);
   for (int q = 0; q < quads; ++q) {
-    const float* was = &frame_.quads[q * gl11::kQuadFloats + gl11::quad::kVertices];
-    const float* now = &replayed_.quads[q * gl11::kQuadFloats + gl11::quad::kVertices];
+    const float* was = &frame_.quads[q * look_inside::kQuadFloats + look_inside::quad::kVertices];
+    const float* now = &replayed_.quads[q * look_inside::kQuadFloats + look_inside::quad::kVertices];
     for (int v = 0; v < 4; ++v) {
       EXPECT_EQ(now[4 * v], was[4 * v]);
       EXPECT_NEAR(now[4 * v + 3], was[4 * v + 3] + 12, 1e-4);
@@ -230,7 +238,7 @@ TEST_F(Replay, EditsDrawWhatGlDrawsForTheEditedCalls) {
   edits_.Clear();
   ASSERT_EQ(Set(CallList::kSetUp, Function::glEnable, 1, 0, GL_TEXTURE_2D), "");
   Draw(edits_);
-  EXPECT_EQ(replayed_.quads[gl11::quad::kDepthTest], 0.0f);
+  EXPECT_EQ(replayed_.quads[look_inside::quad::kDepthTest], 0.0f);
   EXPECT_FALSE(recording_backend::log().depthTest == false) << "the program's depth test is back on";
 }
 

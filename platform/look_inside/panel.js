@@ -1,8 +1,10 @@
 // "Look inside": a panel beside the canvas that pauses the program, steps it
 // a frame at a time, lists the GL calls that drew the frame on screen and
-// picks the quad under a point of the canvas. It reads everything it shows
-// from the frame's recorded calls (the run's inside_host.js copies them out
-// of the program): the program itself knows nothing of it.
+// picks the quad under a point of the canvas. This file is the panel's page:
+// its elements, the list, the keyboard. What a record means is the model's
+// (record_model.js), what the panel says of it the words' (words.js); the
+// run's side of Look inside (the hold in the program's Present) copies the
+// records out of the program, which itself knows nothing of the panel.
 //
 // The page tells it of each run with a 'flagdemo:run' event on document
 // (detail: { inside, canvas }) as the run's program starts, and
@@ -17,310 +19,23 @@
 (function() {
   'use strict';
 
-  const ROW_HEIGHT = 22;
+  const { createModel } = window.FlagdemoLookInside.model;
+  const { createWords } = window.FlagdemoLookInside.words;
+
+  // A line of the list; a call longer than the list is wide takes more
+  // lines, broken after its commas.
+  const LINE_HEIGHT = 22;
+  // Longer than any call or group the list shows: a list whose lines hold
+  // this many characters breaks none of its rows.
+  const LONGEST_ROW = 100;
   // The list is read again at most this often while the program runs.
   const RUNNING_REFRESH_MS = 500;
 
-  const ENUMS = new Map([
-    [0x0007, 'GL_QUADS'], [0x0100, 'GL_DEPTH_BUFFER_BIT'], [0x4000, 'GL_COLOR_BUFFER_BIT'],
-    [0x0200, 'GL_NEVER'], [0x0201, 'GL_LESS'], [0x0202, 'GL_EQUAL'], [0x0203, 'GL_LEQUAL'],
-    [0x0204, 'GL_GREATER'], [0x0205, 'GL_NOTEQUAL'], [0x0206, 'GL_GEQUAL'], [0x0207, 'GL_ALWAYS'],
-    [0x0404, 'GL_FRONT'], [0x0405, 'GL_BACK'], [0x0408, 'GL_FRONT_AND_BACK'],
-    [0x0B71, 'GL_DEPTH_TEST'], [0x0DE1, 'GL_TEXTURE_2D'],
-    [0x1401, 'GL_UNSIGNED_BYTE'], [0x1700, 'GL_MODELVIEW'], [0x1701, 'GL_PROJECTION'],
-    [0x1907, 'GL_RGB'], [0x1908, 'GL_RGBA'], [0x1B00, 'GL_POINT'], [0x1B01, 'GL_LINE'],
-    [0x1B02, 'GL_FILL'], [0x1D00, 'GL_FLAT'], [0x1D01, 'GL_SMOOTH'],
-    [0x2600, 'GL_NEAREST'], [0x2601, 'GL_LINEAR'], [0x2700, 'GL_NEAREST_MIPMAP_NEAREST'],
-    [0x2701, 'GL_LINEAR_MIPMAP_NEAREST'], [0x2702, 'GL_NEAREST_MIPMAP_LINEAR'],
-    [0x2703, 'GL_LINEAR_MIPMAP_LINEAR'], [0x2800, 'GL_TEXTURE_MAG_FILTER'],
-    [0x2801, 'GL_TEXTURE_MIN_FILTER'], [0x2802, 'GL_TEXTURE_WRAP_S'], [0x2803, 'GL_TEXTURE_WRAP_T'],
-    [0x2900, 'GL_CLAMP'], [0x2901, 'GL_REPEAT'],
-  ]);
-  const GL_FILL = 0x1B02;
-  const GL_LINE = 0x1B01;
-  const GL_FRONT = 0x0404;
-  const GL_BACK = 0x0405;
-  const GL_FRONT_AND_BACK = 0x0408;
-  const DEPTH_FUNCS = {
-    0x0200: () => false, 0x0201: (z, d) => z < d, 0x0202: (z, d) => z === d,
-    0x0203: (z, d) => z <= d, 0x0204: (z, d) => z > d, 0x0205: (z, d) => z !== d,
-    0x0206: (z, d) => z >= d, 0x0207: () => true,
-  };
-  // The offsets of a recorded quad (platform/gl11/frame_record.h).
-  const Q = { lastCall: 0, front: 1, mode: 2, drawn: 3, edges: 4, viewport: 5, depthTest: 9,
-              depthFunc: 10, clearDepth: 11, vertices: 12, polygon: 28 };
-
-  // ---- Numbers as the program passed them ---------------------------------
-
-  // The shortest decimal that is the same single-precision value.
-  function floatText(value) {
-    if (Object.is(value, -0)) return '-0';
-    if (!isFinite(value)) return String(value);
-    for (let digits = 1; digits <= 9; ++digits) {
-      const text = Number(value.toPrecision(digits));
-      if (Math.fround(text) === value) return String(text);
-    }
-    return String(value);
-  }
-
-  function enumText(value) {
-    return ENUMS.get(value) || '0x' + value.toString(16).toUpperCase().padStart(4, '0');
-  }
-
-  function bitfieldText(value) {
-    const names = [];
-    let rest = value;
-    for (const bit of [0x4000, 0x0100]) {
-      if (rest & bit) {
-        names.push(ENUMS.get(bit));
-        rest &= ~bit;
-      }
-    }
-    if (rest || !names.length) names.push('0x' + rest.toString(16).toUpperCase());
-    return names.join(' | ');
-  }
-
-  // The program's GL functions as their list declares them.
-  function parseDeclarations(lines) {
-    return lines.map((line) => {
-      const open = line.indexOf('(');
-      const name = line.slice(0, open);
-      const inner = line.slice(open + 1, line.lastIndexOf(')')).trim();
-      const params = inner === 'void' || !inner ? [] : inner.split(',').map((p) => {
-        const words = p.trim().split(/\s+/);
-        const pname = words.pop().replace(/^\*/, '');
-        const type = words.join(' ');
-        return { type, name: pname, pointer: /\*/.test(p) };
-      });
-      return { name, params, numeric: params.filter((p) => !p.pointer).length };
-    });
-  }
-
-  function argText(fn, param, value, args) {
-    switch (param.type) {
-      case 'GLenum': return enumText(value);
-      case 'GLbitfield': return bitfieldText(value);
-      case 'GLfloat': case 'GLclampf': return floatText(value);
-      case 'GLdouble': case 'GLclampd': return String(value);
-      default:
-        // glTexParameteri's value is an enumerant for each parameter it takes.
-        if (fn.name === 'glTexParameteri' && param.name === 'value' && ENUMS.has(value))
-          return ENUMS.get(value);
-        return String(value);
-    }
-  }
-
-  // ---- A recorded frame ------------------------------------------------------
-
-  class Frame {
-    constructor(record, functions) {
-      this.number = record.frame;
-      this.fnIndex = record.functions;
-      this.args = record.args;
-      this.quads = record.quads;
-      this.stride = record.quadStride;
-      this.functions = functions;
-      const count = this.fnIndex.length;
-      this.argStart = new Int32Array(count + 1);
-      for (let i = 0, at = 0; i < count; ++i) {
-        this.argStart[i] = at;
-        at += functions[this.fnIndex[i]].numeric;
-        this.argStart[i + 1] = at;
-      }
-      this.quadCount = this.quads.length / this.stride;
-      this.byName = new Map(functions.map((f, i) => [f.name, i]));
-    }
-
-    get callCount() { return this.fnIndex.length; }
-    name(call) { return this.functions[this.fnIndex[call]].name; }
-    is(call, name) { return this.fnIndex[call] === this.byName.get(name); }
-    arg(call, k) { return this.args[this.argStart[call] + k]; }
-
-    text(call) {
-      const fn = this.functions[this.fnIndex[call]];
-      let k = 0;
-      const parts = fn.params.map((param) => {
-        if (param.pointer) return param.name;
-        return argText(fn, param, this.arg(call, k++));
-      });
-      return `${fn.name}(${parts.join(', ')})`;
-    }
-
-    q(quad, offset) { return this.quads[quad * this.stride + offset]; }
-    lastCall(quad) { return this.q(quad, Q.lastCall); }
-    firstCall(quad) { return quad === 0 ? this.firstQuadCall() : this.lastCall(quad - 1) + 1; }
-
-    // The first call after the glBegin that the first quad is drawn in.
-    firstQuadCall() {
-      if (!this.quadCount) return this.callCount;
-      for (let c = this.lastCall(0); c >= 0; --c) if (this.is(c, 'glBegin')) return c + 1;
-      return 0;
-    }
-
-    // Calls of a name, in order.
-    callsOf(name) {
-      const out = [];
-      const id = this.byName.get(name);
-      for (let c = 0; c < this.callCount; ++c) if (this.fnIndex[c] === id) out.push(c);
-      return out;
-    }
-
-    // The quad's four glVertex3f calls, each with the texture coordinates
-    // current at it (the last glTexCoord2f before it).
-    corners(quad) {
-      const out = [];
-      let tex = null;
-      for (let c = this.lastCall(quad); c >= 0 && out.length < 4; --c) {
-        if (this.is(c, 'glVertex3f')) out.unshift({ call: c });
-      }
-      for (const corner of out) {
-        corner.object = [this.arg(corner.call, 0), this.arg(corner.call, 1), this.arg(corner.call, 2)];
-        tex = null;
-        for (let c = corner.call - 1; c >= 0; --c) {
-          if (this.is(c, 'glTexCoord2f')) {
-            tex = [this.arg(c, 0), this.arg(c, 1)];
-            break;
-          }
-        }
-        corner.texture = tex;
-      }
-      return out;
-    }
-
-    // A point in clip coordinates at base, in window coordinates.
-    windowOf(quad, base) {
-      const p = this.quads.subarray(quad * this.stride + base, quad * this.stride + base + 4);
-      const vp = this.quads.subarray(quad * this.stride + Q.viewport, quad * this.stride + Q.viewport + 4);
-      return [vp[0] + (p[0] / p[3] + 1) * vp[2] / 2, vp[1] + (p[1] / p[3] + 1) * vp[3] / 2,
-              (p[2] / p[3] + 1) / 2];
-    }
-
-    // The polygon drawn for the quad, in window coordinates, and its
-    // boundary edges.
-    drawnPolygon(quad) {
-      const n = this.q(quad, Q.drawn);
-      const points = [];
-      for (let i = 0; i < n; ++i) points.push(this.windowOf(quad, Q.polygon + 4 * i));
-      return { points, edges: this.q(quad, Q.edges) };
-    }
-
-    // The lattice the quads' corners lie on: the distinct x and the
-    // distinct y of every glVertex3f, in order.
-    lattice() {
-      if (this.latticeCache) return this.latticeCache;
-      const xs = new Set(), ys = new Set(), points = new Set();
-      for (const c of this.callsOf('glVertex3f')) {
-        const x = this.arg(c, 0), y = this.arg(c, 1);
-        xs.add(x);
-        ys.add(y);
-        points.add(x + ',' + y);
-      }
-      const rank = (set) => new Map([...set].sort((a, b) => a - b).map((v, i) => [v, i]));
-      this.latticeCache = { columns: rank(xs), rows: rank(ys), points: points.size };
-      return this.latticeCache;
-    }
-
-    // The lattice cell of a quad: the column and row of its least corner.
-    cell(quad) {
-      const lattice = this.lattice();
-      const corners = this.corners(quad);
-      if (!corners.length) return null;
-      const x = Math.min(...corners.map((c) => c.object[0]));
-      const y = Math.min(...corners.map((c) => c.object[1]));
-      return [lattice.columns.get(x), lattice.rows.get(y)];
-    }
-
-    // Twice the signed area of the quad in window coordinates.
-    signedArea2(quad) {
-      let sum = 0;
-      const points = [0, 1, 2, 3].map((i) => this.windowOf(quad, Q.vertices + 4 * i));
-      for (let i = 0; i < 4; ++i) {
-        const a = points[i], b = points[(i + 1) & 3];
-        sum += a[0] * b[1] - b[0] * a[1];
-      }
-      return sum;
-    }
-
-    // The quad whose fragment GL kept at the pixel whose centre is (x, y),
-    // in window coordinates, by the depth test each quad was drawn with, in
-    // the order they were drawn; failing that (a pixel between outlines),
-    // the front-most outlined quad whose outline surrounds the point.
-    pick(x, y) {
-      let kept = null, depth = Infinity, testedDepth = null;
-      for (let quad = 0; quad < this.quadCount; ++quad) {
-        const z = this.fragmentDepth(quad, x, y, this.q(quad, Q.mode) === GL_LINE);
-        if (z === null) continue;
-        const test = this.q(quad, Q.depthTest) === 1;
-        if (testedDepth === null) testedDepth = this.q(quad, Q.clearDepth);
-        const passes = !test || (DEPTH_FUNCS[this.q(quad, Q.depthFunc)] || (() => true))(z, testedDepth);
-        if (!passes) continue;
-        kept = quad;
-        depth = z;
-        if (test) testedDepth = z;
-      }
-      if (kept !== null) return { quad: kept, depth, between: false };
-      let nearest = null;
-      for (let quad = 0; quad < this.quadCount; ++quad) {
-        if (this.q(quad, Q.mode) !== GL_LINE) continue;
-        const z = this.fragmentDepth(quad, x, y, false);
-        if (z !== null && (nearest === null || z < nearest.depth)) nearest = { quad, depth: z, between: true };
-      }
-      return nearest;
-    }
-
-    // The window depth of the quad's fragment at (x, y), or null for none:
-    // a filled polygon is the fan of its triangles, an outlined one the
-    // lines of its boundary edges, a pixel wide along their minor axis.
-    fragmentDepth(quad, x, y, outlined) {
-      const { points, edges } = this.drawnPolygon(quad);
-      const n = points.length;
-      if (n < 3) return null;
-      if (!outlined) {
-        for (let i = 1; i + 1 < n; ++i) {
-          const z = triangleDepth(points[0], points[i], points[i + 1], x, y);
-          if (z !== null) return z;
-        }
-        return null;
-      }
-      let best = null;
-      for (let i = 0; i < n; ++i) {
-        if (!(edges & (1 << i))) continue;
-        const z = lineDepth(points[i], points[(i + 1) % n], x, y);
-        if (z !== null && (best === null || z < best)) best = z;
-      }
-      return best;
-    }
-  }
-
-  function triangleDepth(a, b, c, x, y) {
-    const area = (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
-    if (area === 0) return null;
-    const wa = ((b[0] - x) * (c[1] - y) - (c[0] - x) * (b[1] - y)) / area;
-    const wb = ((c[0] - x) * (a[1] - y) - (a[0] - x) * (c[1] - y)) / area;
-    const wc = 1 - wa - wb;
-    if (wa < 0 || wb < 0 || wc < 0) return null;
-    // Window z is linear in window x and y.
-    return wa * a[2] + wb * b[2] + wc * c[2];
-  }
-
-  function lineDepth(a, b, x, y) {
-    const dx = b[0] - a[0], dy = b[1] - a[1];
-    const xMajor = Math.abs(dx) >= Math.abs(dy);
-    const along = xMajor ? dx : dy;
-    if (along === 0) return null;
-    const t = ((xMajor ? x : y) - (xMajor ? a[0] : a[1])) / along;
-    if (t < 0 || t > 1) return null;
-    const across = xMajor ? a[1] + t * dy : a[0] + t * dx;
-    if (Math.abs((xMajor ? y : x) - across) > 0.5) return null;
-    return a[2] + t * (b[2] - a[2]);
-  }
-
-  // ---- The panel ---------------------------------------------------------------
-
   const panel = {
-    inside: null,     // the run's host side, while a run is attached
+    inside: null,     // the run's side of Look inside, while a run is attached
     canvas: null,
-    functions: null,
+    model: null,
+    words: null,
     open: false,
     paused: false,
     heldFrame: 0,
@@ -333,9 +48,11 @@
     tab: 'frame',
     filter: '',
     expanded: new Set(),
-    rows: [],
+    rows: [],         // a group's header (-1 - group) or a call (its index)
+    rowGroups: [],
+    rowTops: [0],     // each row's top in the list, and the list's height last
     active: 0,
-    picked: null,     // { quad, hit } on the frame shown
+    picked: null,     // { quad, hit, frame } on the frame shown
     lastRefresh: 0,
   };
   let ui = null;
@@ -394,8 +111,14 @@
     const copy = button('inside-copy', 'Copy', 'Copy the listed calls as text');
     const tools = element('div', { className: 'inside-tools' }, [search, expandAll, copy]);
     const summary = element('p', { id: 'inside-summary', className: 'inside-summary' });
-    const rowsBox = element('div', { className: 'inside-rows' });
-    const list = element('div', { id: 'inside-list', className: 'inside-list', tabIndex: 0 }, [rowsBox]);
+    // The rows are the tree's own children, so that every engine's
+    // accessibility sees them as its items; the spacer, hidden from it,
+    // gives the list the height of all its rows.
+    const spacer = element('div', { className: 'inside-spacer' });
+    // WebKit takes a tree with any other child for a generic element.
+    spacer.setAttribute('role', 'presentation');
+    spacer.setAttribute('aria-hidden', 'true');
+    const list = element('div', { id: 'inside-list', className: 'inside-list', tabIndex: 0 }, [spacer]);
     list.setAttribute('role', 'tree');
     list.setAttribute('aria-label', 'GL calls');
     const calls = element('div', { id: 'inside-calls', className: 'inside-calls' }, [tools, summary, list]);
@@ -405,21 +128,23 @@
     announce.setAttribute('aria-live', 'polite');
     announce.setAttribute('role', 'status');
 
+    const heading = element('h2', { id: 'inside-heading', textContent: 'Look inside', tabIndex: -1 });
     const section = element('section', { id: 'inside', className: 'inside', hidden: true },
-                            [element('h2', { textContent: 'Look inside' }), time, explainBox, tabs,
-                             calls, quad, announce]);
-    section.setAttribute('aria-label', 'Look inside');
+                            [heading, time, explainBox, tabs, calls, quad, announce]);
+    section.setAttribute('aria-labelledby', 'inside-heading');
     // After the window's stage in the page: beside it where the screen is
     // wide enough, under it where it is not.
     (document.getElementById('page') || document.body).append(section);
 
-    const overlay = element('canvas', { id: 'inside-overlay', className: 'inside-overlay' });
+    // Hidden until a quad is picked: an empty canvas still takes its
+    // default 300 × 150 of the page.
+    const overlay = element('canvas', { id: 'inside-overlay', className: 'inside-overlay', hidden: true });
     overlay.setAttribute('aria-hidden', 'true');
     document.body.append(overlay);
 
-    ui = { toggle, pause, step, pace, frameText, close, explain, frameTab, setUpTab, search,
-           expandAll, copy, summary, list, rowsBox, quad, announce, section, overlay,
-           rowElements: new Map() };
+    ui = { toggle, pause, step, pace, frameText, close, heading, explain, frameTab, setUpTab, search,
+           expandAll, copy, summary, list, spacer, quad, announce, section, overlay,
+           rowElements: new Map(), explainWidth: 0, explainHeight: 0, lineChars: 0 };
     section.insertBefore(buildReplay(), quad);
 
     toggle.addEventListener('click', () => setOpen(!panel.open));
@@ -442,7 +167,7 @@
       (next === 'frame' ? frameTab : setUpTab).focus();
     });
     search.addEventListener('input', () => {
-      panel.filter = search.value.trim().toLowerCase();
+      panel.filter = search.value.trim();
       panel.active = 0;
       rebuildRows();
     });
@@ -470,7 +195,7 @@
     });
     list.addEventListener('scroll', renderRows);
     list.addEventListener('keydown', onListKey);
-    rowsBox.addEventListener('click', (event) => {
+    list.addEventListener('click', (event) => {
       const row = event.target.closest('[data-row]');
       if (!row) return;
       panel.active = Number(row.dataset.row);
@@ -478,7 +203,10 @@
     });
     window.addEventListener('resize', () => {
       drawOverlay();
-      renderRows();
+      if (!panel.open) return;
+      ui.explainHeight = 0;
+      explainFrame();
+      layOutRows();
     });
     showTab('frame');
   }
@@ -492,6 +220,10 @@
     if (open) {
       if (panel.inside) attachRun();
       refresh(true);
+      // Where the panel opened, below the fold on a short screen or a
+      // phone's: the visitor is taken there, and so is the focus.
+      ui.heading.focus({ preventScroll: true });
+      ui.section.scrollIntoView({ block: 'start', behavior: 'auto' });
     } else {
       panel.picked = null;
       panel.paused = false;
@@ -503,19 +235,25 @@
   function attachRun() {
     panel.inside.attach(hooks);
     panel.inside.setPace(Number(ui.pace.value));
-    panel.functions = parseDeclarations(panel.inside.declarations());
     edit.rules = panel.inside.replay.rules();
+    panel.model = createModel(withEditNames(panel.inside.description(), edit.rules),
+                              (width, height) => panel.inside.imageBytes(width, height));
+    panel.words = createWords(panel.model);
+    panel.setUp = null;
     readSetUp();
     updateTime();
   }
 
+  // The set-up is the run's from its context's creation to its first
+  // frame: read until it has its calls, since a run attached as it starts
+  // has made none yet.
   function readSetUp() {
-    const record = panel.inside.read('setUp');
-    panel.setUp = new Frame(record, panel.functions);
+    if (!panel.inside || (panel.setUp && panel.setUp.callCount)) return;
+    panel.setUp = panel.model.frame(panel.inside.read('setUp'));
     panel.pixelFormat = panel.inside.pixelFormat();
   }
 
-  // What the run's host side tells the panel.
+  // What the run's side tells the panel.
   const hooks = {
     presented(frameNumber, recorded) {
       panel.presentedFrame = frameNumber;
@@ -523,22 +261,17 @@
         ui.frameText.textContent = `going to frame ${edit.going.frame.toLocaleString('en')}: ` +
           `${frameNumber.toLocaleString('en')}`;
       }
-      if (!panel.paused) {
-        ui.frameText.textContent = `frame ${frameNumber}`;
-        const now = performance.now();
-        if (recorded && now - panel.lastRefresh >= RUNNING_REFRESH_MS) {
-          panel.lastRefresh = now;
-          readFrames();
-          refresh(false);
-        }
+      if (panel.paused) return;
+      const now = performance.now();
+      if (recorded && now - panel.lastRefresh >= RUNNING_REFRESH_MS) {
+        panel.lastRefresh = now;
+        readFrames();
+        refresh(false);
       }
     },
     held(frameNumber) {
       dropEdits();
       panel.heldFrame = frameNumber;
-      // The set-up the edits and the replay start from: the run's whole
-      // set-up, however early the panel was opened.
-      readSetUp();
       readFrames();
       refresh(true);
       say(`Paused at frame ${frameNumber}`);
@@ -553,10 +286,11 @@
   };
 
   function readFrames() {
+    readSetUp();
     const shown = panel.inside.read('shown');
     const before = panel.inside.read('before');
-    panel.frame = shown.frame ? new Frame(shown, panel.functions) : null;
-    panel.before = before.frame && before.frame === shown.frame - 1 ? new Frame(before, panel.functions) : null;
+    panel.frame = shown.frame ? panel.model.frame(shown) : null;
+    panel.before = before.frame && before.frame === shown.frame - 1 ? panel.model.frame(before) : null;
     // A quad picked stays picked in the next frame, as the same quad of the
     // program's drawing; the point it was picked at belonged to its frame.
     if (panel.picked && panel.frame && panel.picked.frame !== panel.frame.number) {
@@ -586,6 +320,7 @@
     panel.inside.step();
   }
 
+  // The header names the frame the panel shows, the one its text explains.
   function updateTime() {
     const running = !!panel.inside && !panel.ended;
     ui.pause.textContent = panel.paused ? 'Resume' : 'Pause';
@@ -593,8 +328,11 @@
     ui.pause.disabled = !running;
     ui.step.disabled = !running || !panel.paused;
     ui.pace.disabled = !running;
-    if (!running) ui.frameText.textContent = panel.frame ? `frame ${panel.frame.number}, the run has ended` : '';
-    else if (panel.paused && panel.heldFrame) ui.frameText.textContent = `frame ${panel.heldFrame}, paused`;
+    const number = panel.frame ? panel.frame.number : 0;
+    let text = number ? `frame ${number}` : '';
+    if (!running) text = number ? `frame ${number}, the run has ended` : '';
+    else if (panel.paused && number && panel.heldFrame === number) text += ', paused';
+    ui.frameText.textContent = text;
   }
 
   // A polite announcement: screen readers read the live region's new text,
@@ -605,6 +343,7 @@
 
   function showTab(tab) {
     panel.tab = tab;
+    if (tab === 'setup') readSetUp();
     ui.frameTab.setAttribute('aria-selected', String(tab === 'frame'));
     ui.setUpTab.setAttribute('aria-selected', String(tab === 'setup'));
     ui.frameTab.tabIndex = tab === 'frame' ? 0 : -1;
@@ -618,80 +357,33 @@
     rebuildRows();
   }
 
-  // ---- Groups and rows -----------------------------------------------------------
-
-  const SET_UP_KINDS = [
-    [/^gl(GenTextures|BindTexture|TexParameteri|TexImage2D)$/, 'The texture'],
-    [/^gl(MatrixMode|LoadIdentity|Viewport|Frustum|Ortho)$|^gluPerspective$/, 'The projection and the viewport'],
-    [/./, 'The states'],
-  ];
-
-  // The frame's calls as groups of consecutive calls: the frame's set-up,
-  // each quad, what follows the last. The set-up tab groups by purpose.
-  function groupsOf(frame, tab) {
-    if (!frame) return [];
-    const groups = [];
-    if (tab === 'setup') {
-      for (let c = 0; c < frame.callCount; ++c) {
-        const name = frame.name(c);
-        const label = SET_UP_KINDS.find(([pattern]) => pattern.test(name))[1];
-        const last = groups[groups.length - 1];
-        if (last && last.label === label) last.end = c + 1;
-        else groups.push({ label, start: c, end: c + 1, quad: -1 });
-      }
-      for (const g of groups) if (g.label === 'The texture') g.label = textureLabel(frame, g);
-      return groups;
-    }
-    const first = frame.firstQuadCall();
-    if (first > 0) groups.push({ label: "The frame's set-up", start: 0, end: first, quad: -1 });
-    for (let quad = 0; quad < frame.quadCount; ++quad)
-      groups.push({ label: null, start: frame.firstCall(quad), end: frame.lastCall(quad) + 1, quad });
-    const tail = frame.quadCount ? frame.lastCall(frame.quadCount - 1) + 1 : first;
-    if (tail < frame.callCount) groups.push({ label: 'After the quads', start: tail, end: frame.callCount, quad: -1 });
-    return groups;
-  }
-
-  function textureLabel(frame, group) {
-    for (let c = group.start; c < group.end; ++c) {
-      if (!frame.is(c, 'glTexImage2D')) continue;
-      const width = frame.arg(c, 3), height = frame.arg(c, 4);
-      // Rows start at multiples of 4 bytes: GL's unpack alignment.
-      const bytes = Math.ceil(width * 3 / 4) * 4 * height;
-      return `The texture: ${width} × ${height} RGB, ${bytes.toLocaleString('en')} bytes uploaded once`;
-    }
-    return 'The texture';
-  }
-
-  function quadLabel(frame, quad) {
-    const cell = frame.cell(quad);
-    const mode = frame.q(quad, Q.mode) === GL_FILL ? 'filled' : frame.q(quad, Q.mode) === GL_LINE ? 'outlined' : 'clipped away';
-    return `Quad ${quad + 1}: cell (${cell ? cell.join(', ') : '?'}), ${mode}`;
-  }
+  // ---- The list ---------------------------------------------------------------
 
   function currentFrame() { return panel.tab === 'setup' ? panel.setUp : panel.frame; }
 
   function currentGroups() {
     const frame = currentFrame();
-    if (!frame) return [];
-    if (frame.groupsCache && frame.groupsCache.tab === panel.tab) return frame.groupsCache.groups;
-    frame.groupsCache = { tab: panel.tab, groups: groupsOf(frame, panel.tab) };
-    return frame.groupsCache.groups;
+    return frame ? frame.groups(panel.tab) : [];
   }
 
-  // A row is a group's header (-1 - group) or a call (its index), each with
-  // its group.
+  // The calls the list shows (every call of the tab, or those the filter
+  // keeps), a line each: what Copy copies.
+  function listedText() {
+    const frame = currentFrame();
+    return frame ? frame.listedText(panel.filter) : '';
+  }
+
   function rebuildRows() {
     const frame = currentFrame();
     const groups = currentGroups();
     const rows = [];
     const rowGroups = [];
-    const filter = panel.filter;
+    const kept = panel.filter ? new Set(frame.listed(panel.filter)) : null;
     for (let g = 0; g < groups.length; ++g) {
       const group = groups[g];
-      if (filter) {
+      if (kept) {
         const matches = [];
-        for (let c = group.start; c < group.end; ++c)
-          if (frame.name(c).toLowerCase().includes(filter)) matches.push(c);
+        for (let c = group.start; c < group.end; ++c) if (kept.has(c)) matches.push(c);
         if (!matches.length) continue;
         rows.push(-1 - g);
         rowGroups.push(g);
@@ -713,9 +405,87 @@
     panel.rows = rows;
     panel.rowGroups = rowGroups;
     if (panel.active >= rows.length) panel.active = Math.max(0, rows.length - 1);
-    ui.rowsBox.style.height = `${rows.length * ROW_HEIGHT}px`;
     updateSummary();
+    layOutRows();
+  }
+
+  // A row's text, and its lines at the list's width: a call is broken
+  // after a comma (or anywhere, for a word longer than a line), its later
+  // lines indented, so that nothing of it is cut off.
+  function rowText(i) {
+    const frame = currentFrame();
+    const r = panel.rows[i];
+    if (r >= 0) return isEdited(listOfTab(), r) ? `✎ ${callText(frame, listOfTab(), r)}` : frame.text(r);
+    const g = panel.rowGroups[i];
+    const group = currentGroups()[g];
+    const open = panel.filter ? true : panel.expanded.has(g);
+    return `${open ? '▾' : '▸'} ${panel.words.groupLabel(frame, group)}` +
+      (group.kind !== 'quad' ? ` (${group.end - group.start})` : '');
+  }
+
+  function rowLines(text, width) {
+    if (!width || text.length <= width) return [text];
+    const lines = [];
+    let line = '';
+    for (const word of text.split(/(?<=, )|(?<=\()/)) {
+      if (line && line.length + word.length > width) {
+        lines.push(line.trimEnd());
+        line = '';
+      }
+      line += word;
+      while (line.length > width) {
+        lines.push(line.slice(0, width));
+        line = line.slice(width);
+      }
+    }
+    if (line) lines.push(line.trimEnd());
+    return lines;
+  }
+
+  // Characters a line of the list holds: its rows are monospace. The
+  // calls' rows are indented by 2.2em, which the width allows for.
+  function measureLineChars() {
+    const list = ui.list;
+    if (!list.clientWidth) return 0;
+    const probe = element('span', { className: 'inside-probe', textContent: '0'.repeat(40) });
+    list.append(probe);
+    const charWidth = probe.getBoundingClientRect().width / 40;
+    probe.remove();
+    const style = getComputedStyle(list);
+    const fontSize = parseFloat(style.fontSize) || 12;
+    // Padding 6px each side and the call's indent.
+    const usable = list.clientWidth - 12 - 2.2 * fontSize;
+    return charWidth > 0 ? Math.max(8, Math.floor(usable / charWidth)) : 0;
+  }
+
+  // Each row's place: lines are counted only where a line is too short
+  // for the longest call the list may hold.
+  function layOutRows() {
+    if (!ui || ui.section.hidden) return;
+    ui.lineChars = measureLineChars();
+    const tops = new Float64Array(panel.rows.length + 1);
+    const wraps = ui.lineChars && ui.lineChars < LONGEST_ROW;
+    for (let i = 0; i < panel.rows.length; ++i) {
+      const lines = wraps ? rowLines(rowText(i), ui.lineChars).length : 1;
+      tops[i + 1] = tops[i] + lines * LINE_HEIGHT;
+    }
+    panel.rowTops = tops;
+    ui.spacer.style.top = `${Math.max(0, tops[panel.rows.length] - 1)}px`;
+    for (const row of ui.rowElements.values()) row.remove();
+    ui.rowElements.clear();
     renderRows();
+  }
+
+  // The row at a height in the list.
+  function rowAt(y) {
+    const tops = panel.rowTops;
+    let lo = 0, hi = panel.rows.length - 1;
+    while (lo < hi) {
+      const mid = (lo + hi + 1) >> 1;
+      if (tops[mid] <= y) lo = mid;
+      else hi = mid - 1;
+    }
+    return Math.max(0, lo);
   }
 
   function updateSummary() {
@@ -724,35 +494,28 @@
       ui.summary.textContent = panel.inside ? 'The calls appear with the next frame.' : 'No run.';
       return;
     }
-    const groups = currentGroups();
     let shown = 0;
     for (const r of panel.rows) if (r >= 0) ++shown;
-    const what = panel.tab === 'setup' ? 'The run\'s set-up' : `Frame ${frame.number}`;
-    let text = `${what}: ${frame.callCount.toLocaleString('en')} calls`;
-    if (panel.tab === 'frame') text += `, ${frame.quadCount.toLocaleString('en')} quads`;
-    if (panel.filter) text += `; ${shown.toLocaleString('en')} named like “${panel.filter}”`;
-    if (panel.tab === 'setup') text = pixelFormatText() + ' ' + text;
-    ui.summary.textContent = text + (groups.length ? '.' : '');
-  }
-
-  function pixelFormatText() {
-    const f = panel.pixelFormat;
-    if (!f) return '';
-    return `SetPixelFormat asked for ${f.doubleBuffer ? 'double buffering' : 'a single buffer'}, ` +
-      `${f.depthBits} depth bits and ${f.stencilBits} stencil bits; the canvas has ` +
-      `${f.canvasDepthBits} depth bits and ${f.canvasStencilBits} stencil bits.`;
+    ui.summary.textContent = panel.words.summary(frame, panel.tab, panel.filter, shown,
+                                                 panel.tab === 'setup' ? panel.pixelFormat : null);
   }
 
   function renderRows() {
-    if (!ui || ui.section.hidden) return;
-    const frame = currentFrame();
+    if (!ui || ui.section.hidden || !currentFrame()) {
+      if (ui) {
+        for (const row of ui.rowElements.values()) row.remove();
+        ui.rowElements.clear();
+        ui.list.removeAttribute('aria-activedescendant');
+      }
+      return;
+    }
     const groups = currentGroups();
     const list = ui.list;
     const top = list.scrollTop;
     const height = list.clientHeight || 300;
-    const first = Math.max(0, Math.floor(top / ROW_HEIGHT) - 4);
-    const last = Math.min(panel.rows.length, Math.ceil((top + height) / ROW_HEIGHT) + 4);
-    const box = ui.rowsBox;
+    const count = panel.rows.length;
+    const first = count ? Math.max(0, rowAt(top) - 4) : 0;
+    const last = count ? Math.min(count, rowAt(top + height) + 5) : 0;
     // A row's element stays while the row is in view, so that a pointer or
     // a reader holding it keeps it as the list scrolls.
     for (const [i, row] of ui.rowElements) {
@@ -762,6 +525,7 @@
       }
     }
     const pickedQuad = panel.picked && panel.tab === 'frame' ? panel.picked.quad : -1;
+    const wraps = ui.lineChars && ui.lineChars < LONGEST_ROW;
     for (let i = first; i < last; ++i) {
       const r = panel.rows[i];
       const g = panel.rowGroups[i];
@@ -771,31 +535,29 @@
         row = document.createElement('div');
         row.id = `inside-row-${i}`;
         row.dataset.row = String(i);
-        row.style.top = `${i * ROW_HEIGHT}px`;
         row.setAttribute('role', 'treeitem');
         ui.rowElements.set(i, row);
-        box.append(row);
+        list.append(row);
       }
+      row.style.top = `${panel.rowTops[i]}px`;
+      row.style.height = `${panel.rowTops[i + 1] - panel.rowTops[i]}px`;
       row.className = 'inside-row';
-      let text;
       if (r < 0) {
         row.classList.add('inside-group');
         row.setAttribute('aria-level', '1');
-        const open = panel.filter ? true : panel.expanded.has(g);
-        row.setAttribute('aria-expanded', String(open));
-        text = `${open ? '▾' : '▸'} ${group.label || quadLabel(frame, group.quad)}` +
-          (group.label ? ` (${group.end - group.start})` : '');
+        row.setAttribute('aria-expanded', String(panel.filter ? true : panel.expanded.has(g)));
       } else {
         row.setAttribute('aria-level', '2');
         row.removeAttribute('aria-expanded');
         row.classList.add('inside-call');
-        text = callText(frame, listOfTab(), r);
-        if (isEdited(listOfTab(), r)) {
-          row.classList.add('inside-edited');
-          text = `✎ ${text}`;
-        }
+        if (isEdited(listOfTab(), r)) row.classList.add('inside-edited');
       }
-      if (row.textContent !== text) row.textContent = text;
+      const text = rowText(i);
+      // The row's name is its whole text; what it shows is its lines.
+      const shown = wraps ? rowLines(text, ui.lineChars).join('\n') : text;
+      if (row.textContent !== shown) row.textContent = shown;
+      if (shown !== text) row.setAttribute('aria-label', text);
+      else row.removeAttribute('aria-label');
       if (group.quad >= 0 && group.quad === pickedQuad) row.classList.add('inside-picked');
       if (i === panel.active) {
         row.classList.add('inside-active');
@@ -804,23 +566,22 @@
         row.removeAttribute('aria-selected');
       }
     }
-    if (panel.rows.length) list.setAttribute('aria-activedescendant', `inside-row-${panel.active}`);
+    if (count) list.setAttribute('aria-activedescendant', `inside-row-${panel.active}`);
     else list.removeAttribute('aria-activedescendant');
   }
 
   function scrollToRow(i) {
     const list = ui.list;
-    const top = i * ROW_HEIGHT;
+    const top = panel.rowTops[i], bottom = panel.rowTops[i + 1];
     if (top < list.scrollTop) list.scrollTop = top;
-    else if (top + ROW_HEIGHT > list.scrollTop + list.clientHeight)
-      list.scrollTop = top + ROW_HEIGHT - list.clientHeight;
+    else if (bottom > list.scrollTop + list.clientHeight) list.scrollTop = bottom - list.clientHeight;
     renderRows();
   }
 
   function onListKey(event) {
     const count = panel.rows.length;
     if (!count) return;
-    const page = Math.max(1, Math.floor(ui.list.clientHeight / ROW_HEIGHT) - 1);
+    const page = Math.max(1, Math.floor(ui.list.clientHeight / LINE_HEIGHT) - 1);
     let next = panel.active;
     const r = panel.rows[panel.active];
     const g = panel.rowGroups[panel.active];
@@ -845,8 +606,8 @@
         return;
     }
     event.preventDefault();
-    panel.active = next;
-    scrollToRow(next);
+    panel.active = Math.min(next, panel.rows.length - 1);
+    scrollToRow(panel.active);
   }
 
   function toggleGroup(g) {
@@ -870,24 +631,30 @@
       edit.target = { list: listOfTab(), call: r };
       showEditor();
     }
-    if (group.quad >= 0) pickQuad(group.quad, null);
+    if (group.quad >= 0) pickQuad(group.quad, null, false);
     if (r < 0 && fromUser) toggleGroup(g);
     else renderRows();
   }
 
-  // ---- Picking ---------------------------------------------------------------------
+  // ---- Picking ----------------------------------------------------------------
 
-  function pickQuad(quad, hit) {
+  // The quad's details are brought into view; picked on the canvas, the
+  // focus goes to them too (picked in the list, it stays on the list, where
+  // the keyboard is working).
+  function pickQuad(quad, hit, focus) {
     panel.picked = { quad, hit, frame: panel.frame ? panel.frame.number : 0 };
     drawOverlay();
     showQuad();
     renderRows();
     const frame = panel.frame;
-    if (frame) {
-      const cell = frame.cell(quad);
-      say(`Quad ${quad + 1} of frame ${frame.number} picked: cell (${cell ? cell.join(', ') : '?'}), ` +
-          `${frame.q(quad, Q.mode) === GL_FILL ? 'filled' : 'outlined'}`);
-    }
+    if (frame) say(panel.words.picked(frame, quad));
+    revealQuad(focus);
+  }
+
+  function revealQuad(focus) {
+    const heading = ui.quad.querySelector('h3') || ui.quad.firstElementChild;
+    if (focus && heading) heading.focus({ preventScroll: true });
+    ui.quad.scrollIntoView({ block: 'nearest', behavior: 'auto' });
   }
 
   // The group of the quad unfolded and its calls brought into the list.
@@ -903,7 +670,7 @@
     panel.expanded.add(g);
     rebuildRows();
     panel.active = panel.rows.indexOf(-1 - g);
-    ui.list.scrollTop = panel.active * ROW_HEIGHT;
+    ui.list.scrollTop = panel.rowTops[panel.active];
     renderRows();
   }
 
@@ -918,10 +685,14 @@
     const py = canvas.height - 1 - Math.floor((event.clientY - box.top) * canvas.height / box.height) + 0.5;
     if (!panel.paused) pauseRun();
     // The frame on screen, read now if the list shows an older one.
-    if (!panel.frame || panel.frame.number !== panel.presentedFrame) readFrames();
+    if (!panel.frame || panel.frame.number !== panel.presentedFrame) {
+      readFrames();
+      refresh(false);
+    }
     const target = panel.frame;
     if (!target || target.number !== panel.presentedFrame) {
       showQuad('The frame on screen was drawn before Look inside opened: the next one is recorded.');
+      revealQuad(true);
       return;
     }
     const hit = target.pick(px, py);
@@ -931,12 +702,13 @@
       showQuad(`Nothing was drawn at pixel (${px - 0.5}, ${py - 0.5}): the clear colour shows.`);
       say('Nothing drawn there');
       renderRows();
+      revealQuad(true);
       return;
     }
     hit.x = px;
     hit.y = py;
-    pickQuad(hit.quad, hit);
     openQuadInList(hit.quad);
+    pickQuad(hit.quad, hit, true);
   }
 
   function drawOverlay() {
@@ -981,16 +753,21 @@
     context.stroke();
   }
 
-  function fixed(value, digits) {
-    return Number.isFinite(value) ? value.toFixed(digits) : String(value);
-  }
-
+  // The box is made again as frames come; the focus, when it was in it,
+  // stays in it.
   function showQuad(message) {
     const box = ui.quad;
+    const focused = box.contains(document.activeElement);
+    fillQuad(box, message);
+    const first = box.firstElementChild;
+    if (focused && first && first.tabIndex === -1) first.focus({ preventScroll: true });
+  }
+
+  function fillQuad(box, message) {
     box.textContent = '';
     const frame = panel.frame;
     if (message) {
-      box.append(element('p', { textContent: message }));
+      box.append(element('p', { textContent: message, tabIndex: -1 }));
       return;
     }
     if (!frame || !panel.picked) {
@@ -998,175 +775,59 @@
         textContent: 'Click the picture, or a quad in the list, to see how GL drew it.' }));
       return;
     }
-    const quad = panel.picked.quad;
-    const cell = frame.cell(quad);
-    const corners = frame.corners(quad);
-    const mode = frame.q(quad, Q.mode);
-    const front = frame.q(quad, Q.front) === 1;
-    const area = frame.signedArea2(quad) / 2;
-    box.append(element('h3', { textContent:
-      `Quad ${quad + 1} of ${frame.quadCount}, lattice cell (${cell ? cell.join(', ') : '?'}), frame ${frame.number}` +
-      (frame.replayed ? ', as replayed' : '') }));
+    const text = panel.words.quadText(frame, frame.quadDetails(panel.picked.quad), panel.picked.hit);
+    box.append(element('h3', { textContent: text.heading, tabIndex: -1 }));
     const table = element('table');
-    table.append(element('caption', { textContent: 'Its corners, in the order of its glVertex3f calls' }));
+    table.append(element('caption', { textContent: text.caption }));
     const head = element('tr');
-    for (const h of ['', 'object x, y, z', 'window x, y, z', 'texture s, t', 'wave depth'])
-      head.append(element('th', { scope: 'col', textContent: h }));
+    for (const h of text.columns) head.append(element('th', { scope: 'col', textContent: h }));
     table.append(element('thead', {}, [head]));
     const body = element('tbody');
-    corners.forEach((corner, i) => {
-      const w = frame.windowOf(quad, Q.vertices + 4 * i);
+    for (const [number, ...cells] of text.rows) {
       const tr = element('tr');
-      tr.append(element('th', { scope: 'row', textContent: String(i + 1) }));
-      tr.append(element('td', { textContent: corner.object.map(floatText).join(', ') }));
-      tr.append(element('td', { textContent: `${fixed(w[0], 2)}, ${fixed(w[1], 2)}, ${fixed(w[2], 6)}` }));
-      tr.append(element('td', { textContent: corner.texture ? corner.texture.map(floatText).join(', ') : '—' }));
-      tr.append(element('td', { textContent: floatText(corner.object[2]) }));
+      tr.append(element('th', { scope: 'row', textContent: number }));
+      cells.forEach((cell, k) => {
+        const td = element('td', { textContent: cell });
+        td.dataset.label = text.columns[k + 1];
+        tr.append(td);
+      });
       body.append(tr);
-    });
-    table.append(body);
-    box.append(table);
-    const faceMode = front ? 'GL_FRONT' : 'GL_BACK';
-    const drawnAs = mode === GL_FILL ? 'filled' : mode === GL_LINE ? 'outlined' : 'not drawn (clipped away)';
-    box.append(element('p', { textContent:
-      `Signed area in the window: ${fixed(area, 1)} square pixels, ` +
-      `${area > 0 ? 'counter-clockwise' : area < 0 ? 'clockwise' : 'none'}: GL found it ` +
-      `${front ? 'front' : 'back'}-facing, so ${faceMode}'s polygon mode ${enumText(mode)} drew it ${drawnAs}.` }));
-    const hit = panel.picked.hit;
-    if (hit) {
-      box.append(element('p', { textContent: hit.between
-        ? `At pixel (${hit.x - 0.5}, ${hit.y - 0.5}) nothing was drawn; the point is inside this quad's outline, ` +
-          `at window depth ${fixed(hit.depth, 6)}.`
-        : `At pixel (${hit.x - 0.5}, ${hit.y - 0.5}) its fragment passed the depth test at window depth ` +
-          `${fixed(hit.depth, 6)}, in front of every other quad drawn there.` }));
     }
+    table.append(body);
+    box.append(element('div', { className: 'inside-table' }, [table]));
+    box.append(element('p', { textContent: text.facing }));
+    if (text.hit) box.append(element('p', { textContent: text.hit }));
   }
 
-  // ---- What the frame explains ----------------------------------------------------
-
+  // "What this frame shows". Its box keeps the tallest height its text has
+  // had at this width, so that the controls under it stay where they are as
+  // the text changes from frame to frame.
   function explainFrame() {
     const box = ui.explain;
     box.textContent = '';
     const frame = panel.frame;
-    if (!frame) {
-      box.append(element('p', { textContent: panel.inside
-        ? 'The program draws its next frame with the recorder on.'
-        : 'Start the demo to look inside it.' }));
-      return;
+    const paragraphs = frame ? panel.words.explanation(frame, panel.before)
+      : [panel.inside ? 'The program draws its next frame with the recorder on.'
+                      : 'Start the demo to look inside it.'];
+    for (const text of paragraphs) box.append(element('p', { textContent: text }));
+    const width = box.clientWidth;
+    if (width !== ui.explainWidth) {
+      ui.explainWidth = width;
+      ui.explainHeight = 0;
     }
-    const paragraphs = [];
-    const lattice = frame.lattice();
-    const vertices = frame.callsOf('glVertex3f').length;
-    if (frame.replayed) {
-      paragraphs.push(`This is frame ${frame.number} drawn again with ${frame.editCount === 1 ? '1 edit' : `${frame.editCount} edits`} ` +
-        '(marked ✎ in the list); the words below follow the calls as replayed. Reset draws it as recorded.');
-    }
-    paragraphs.push(`Frame ${frame.number} draws ${frame.quadCount.toLocaleString('en')} quads between ` +
-      `glBegin(GL_QUADS) and glEnd(), ${vertices.toLocaleString('en')} glVertex3f calls on a lattice of ` +
-      `${lattice.columns.size} × ${lattice.rows.size} vertices (${lattice.points.toLocaleString('en')} ` +
-      'distinct points). Each vertex\'s z is the depth of a sine wave along the columns.');
-    paragraphs.push(waveText(frame));
-    paragraphs.push(turnText(frame));
-    paragraphs.push(facingText(frame));
-    for (const text of paragraphs) if (text) box.append(element('p', { textContent: text }));
+    box.style.minHeight = '';
+    ui.explainHeight = Math.max(ui.explainHeight, Math.ceil(box.getBoundingClientRect().height));
+    box.style.minHeight = `${ui.explainHeight}px`;
   }
 
-  // The depth of each column at its first row, from a frame's glVertex3f.
-  function columnDepths(frame) {
-    const lattice = frame.lattice();
-    const depths = new Array(lattice.columns.size).fill(null);
-    for (const c of frame.callsOf('glVertex3f')) {
-      const column = lattice.columns.get(frame.arg(c, 0));
-      if (depths[column] === null) depths[column] = frame.arg(c, 2);
-    }
-    return depths;
-  }
-
-  function waveText(frame) {
-    const before = panel.before;
-    if (!before) return 'The wave moves along the columns: step a frame to compare two.';
-    const now = columnDepths(frame), then = columnDepths(before);
-    const n = now.length;
-    if (n !== then.length || n < 3) return '';
-    if (now.every((z, i) => z === then[i])) {
-      return `Between frames ${before.number} and ${frame.number} the wave stood still: every vertex ` +
-        'has the depth it had. It moves one column every second frame.';
-    }
-    // The columns that took the depth of the next one, and where the others'
-    // depths came from.
-    let moved = 0;
-    while (moved < n - 1 && now[moved] === then[moved + 1]) ++moved;
-    if (moved < n - 3) return `Between frames ${before.number} and ${frame.number} the depths changed.`;
-    const rest = [];
-    for (let i = moved; i < n; ++i) {
-      const from = then.indexOf(now[i]);
-      rest.push(from < 0 ? `column ${i} a new depth` : `column ${i} the depth column ${from} had`);
-    }
-    return `Between frames ${before.number} and ${frame.number} the wave moved one column: columns ` +
-      `0 to ${moved - 1} have the depths columns 1 to ${moved} had (column 0: ${floatText(then[1])}), ` +
-      `and ${rest.join(', ')} (${floatText(now[n - 1])}). It moves one column every second frame.`;
-  }
-
-  function turnText(frame) {
-    const rotations = frame.callsOf('glRotatef');
-    const translations = frame.callsOf('glTranslatef');
-    if (!rotations.length) return '';
-    const axis = (c) => {
-      const v = [frame.arg(c, 1), frame.arg(c, 2), frame.arg(c, 3)];
-      return v[0] && !v[1] && !v[2] ? 'x' : !v[0] && v[1] && !v[2] ? 'y' : !v[0] && !v[1] && v[2] ? 'z'
-        : `(${v.map(floatText).join(', ')})`;
-    };
-    const turns = rotations.map((c) => `${floatText(frame.arg(c, 0))}° about ${axis(c)}`);
-    let text = '';
-    if (translations.length) {
-      const t = translations[0];
-      text += `glTranslatef(${[0, 1, 2].map((k) => floatText(frame.arg(t, k))).join(', ')}) moves the flag ` +
-        `${floatText(-frame.arg(t, 2))} units in front of the eye, then `;
-    }
-    text += `the frame's glRotatef calls turn it ${turns.join(', ')}. GL multiplies each onto the ` +
-      'matrix, so the last call turns the vertices first.';
-    const before = panel.before;
-    if (before) {
-      const previous = before.callsOf('glRotatef');
-      if (previous.length === rotations.length) {
-        const steps = rotations.map((c, i) => floatText(Math.fround(frame.arg(c, 0) - before.arg(previous[i], 0))));
-        text += ` Since frame ${before.number} the angles grew by ${steps.join(', ')} degrees.`;
-      }
-    }
-    return text;
-  }
-
-  function facingText(frame) {
-    let filled = 0, outlined = 0;
-    for (let quad = 0; quad < frame.quadCount; ++quad) {
-      const mode = frame.q(quad, Q.mode);
-      if (mode === GL_FILL) ++filled;
-      else if (mode === GL_LINE) ++outlined;
-    }
-    // Each face's polygon mode as the frame's calls leave it, from GL's
-    // default (both filled).
-    const calls = frame.callsOf('glPolygonMode');
-    let front = GL_FILL, back = GL_FILL;
-    for (const c of calls) {
-      const face = frame.arg(c, 0), mode = frame.arg(c, 1);
-      if (face === GL_FRONT || face === GL_FRONT_AND_BACK) front = mode;
-      if (face === GL_BACK || face === GL_FRONT_AND_BACK) back = mode;
-    }
-    const how = (mode) => (mode === GL_FILL ? 'filled with the texture' : mode === GL_LINE ? 'drawn as outlines' : `drawn as ${enumText(mode)}`);
-    const modes = calls.map((c) => frame.text(c));
-    let text = 'The quads\' corners run clockwise on the side that faced the viewer at the start, which ' +
-      'makes that side GL\'s back face. ' +
-      (modes.length ? `The frame calls ${modes.join(' and ')}: ` : 'The frame sets no polygon mode, so GL\'s default holds: ');
-    if (back === GL_FILL && front === GL_LINE) {
-      text += 'the back is filled with the texture and the front drawn as outlines, so when the turns bring the ' +
-        'other side round, its quads run counter-clockwise on the screen and show as their edges.';
-    } else if (front === GL_LINE) {
-      text += `the back is ${how(back)} and the front ${how(front)}, so both sides show as their edges.`;
-    } else {
-      text += `the back is ${how(back)} and the front ${how(front)}, so the far side is no longer outlines: ` +
-        `when the turns bring it round, its quads run counter-clockwise on the screen and are ${how(front)}.`;
-    }
-    return text + ` In this frame ${filled.toLocaleString('en')} quads are filled and ${outlined.toLocaleString('en')} outlined.`;
+  function refresh(full) {
+    if (!panel.open) return;
+    updateTime();
+    explainFrame();
+    if (panel.tab === 'frame' || full) rebuildRows();
+    showQuad();
+    showEditor();
+    drawOverlay();
   }
 
   // ---- Edit and replay ------------------------------------------------------------
@@ -1209,6 +870,20 @@
     return list === 'setUp' ? panel.setUp : (edit.recordedFrame || panel.frame);
   }
 
+  // The program's description of its records, with the names of every
+  // enumerant an edit may choose, so that an edited call reads by name too.
+  function withEditNames(description, rules) {
+    const enums = {};
+    for (const rule of Object.values(rules)) {
+      const lists = rule.choices ? [rule.choices] : Object.values(rule.byParameter || {});
+      for (const choices of lists)
+        for (const c of choices) if (/^GL_[A-Z0-9_]+$/.test(c.name)) enums[c.name] = c.value;
+    }
+    return Object.assign({}, description, { enums: Object.assign(enums, description.enums) });
+  }
+
+  function fnOf(frame, call) { return panel.model.functions[frame.fnIndex[call]]; }
+
   function ruleOf(fn, k, args) {
     const rule = edit.rules && edit.rules[`${fn.name} ${k}`];
     if (!rule) return { kind: 'fixed', reason: 'not an argument the program passes' };
@@ -1218,7 +893,7 @@
 
   // The call's numeric arguments with its edits.
   function argsOf(frame, list, call) {
-    const fn = frame.functions[frame.fnIndex[call]];
+    const fn = fnOf(frame, call);
     const args = [];
     for (let k = 0; k < fn.numeric; ++k) {
       const e = edit.edits.get(editKey(list, call, k));
@@ -1229,18 +904,14 @@
 
   // A call as the list writes it, with its edits.
   function callText(frame, list, call) {
-    const fn = frame.functions[frame.fnIndex[call]];
-    const args = argsOf(frame, list, call);
-    let k = 0;
-    const parts = fn.params.map((param) => (param.pointer ? param.name : argText(fn, param, args[k++], args)));
-    return `${fn.name}(${parts.join(', ')})`;
+    return isEdited(list, call) ? frame.textWith(call, argsOf(frame, list, call)) : frame.text(call);
   }
 
   function valueText(fn, k, value, args) {
     const rule = ruleOf(fn, k, args);
     const choice = rule.kind === 'choice' && rule.choices.find((c) => c.value === value);
     if (choice) return choice.name;
-    return rule.kind === 'float' ? floatText(value) : String(value);
+    return rule.kind === 'float' ? panel.model.floatText(value) : String(value);
   }
 
   // What the status line says for Look inside, after the page's own words.
@@ -1305,7 +976,7 @@
         'Choose a call in the list (a click, or Enter) to edit its numbers.' }));
       return;
     }
-    const fn = frame.functions[frame.fnIndex[target.call]];
+    const fn = fnOf(frame, target.call);
     const where = target.list === 'setUp' ? 'the set-up' : `frame ${frame.number}`;
     box.append(element('p', { textContent: `${callText(frame, target.list, target.call)}: call ${target.call + 1} of ${where}` }));
     const args = argsOf(frame, target.list, target.call);
@@ -1384,7 +1055,7 @@
     error.textContent = '';
     const frame = recordedOf(target.list);
     const key = editKey(target.list, target.call, arg);
-    const fn = frame.functions[frame.fnIndex[target.call]];
+    const fn = fnOf(frame, target.call);
     // As the program's rules keep it: a float argument in single precision.
     const stored = ruleOf(fn, arg, []).kind === 'float' ? Math.fround(value) : value;
     if (Object.is(stored, frame.arg(target.call, arg))) edit.edits.delete(key);
@@ -1412,7 +1083,7 @@
     const drawn = replay.draw(true);
     if (drawn.refused) return replayRefused(drawn.refused);
     edit.picture = drawn;
-    const replayed = new Frame(replay.read(), panel.functions);
+    const replayed = panel.model.frame(replay.read());
     replayed.replayed = true;
     replayed.editCount = edit.edits.size;
     panel.frame = replayed;
@@ -1587,7 +1258,7 @@
     const frame = panel.frame;
     for (const e of link.edits) {
       const record = e.list === 'setUp' ? panel.setUp : frame;
-      const fn = record && e.call < record.callCount ? record.functions[record.fnIndex[e.call]] : null;
+      const fn = record && e.call < record.callCount ? fnOf(record, e.call) : null;
       if (!fn || e.arg >= fn.numeric) {
         problems.push(`The link’s edit ${e.key}: ${e.list === 'setUp' ? 'the set-up' : `frame ${frameNumber}`} has no such call or argument.`);
         continue;
@@ -1616,8 +1287,8 @@
     }
     if (link.quad) {
       if (frame && link.quad <= frame.quadCount) {
-        pickQuad(link.quad - 1, null);
         openQuadInList(link.quad - 1);
+        pickQuad(link.quad - 1, null, false);
       } else {
         problems.push(`The link names quad ${link.quad.toLocaleString('en')}; frame ${frameNumber} has ` +
           `${frame ? frame.quadCount.toLocaleString('en') : 0} quads.`);
@@ -1637,7 +1308,7 @@
     const edits = [...edit.edits.values()].sort((a, b) => (a.list === b.list ? a.call - b.call || a.arg - b.arg : a.list === 'setUp' ? -1 : 1));
     for (const e of edits) {
       const record = recordedOf(e.list);
-      const fn = record.functions[record.fnIndex[e.call]];
+      const fn = fnOf(record, e.call);
       const name = valueText(fn, e.arg, e.value, argsOf(record, e.list, e.call));
       const value = /^GL_[A-Z0-9_]+$/.test(name) ? name : String(e.value);
       parts.push(`${e.list === 'setUp' ? 's' : 'f'}${e.call}.${e.arg}=${value}`);
@@ -1658,31 +1329,7 @@
       say('The link is in the field beside the button: this page may not use the clipboard here');
   }
 
-  // ---- Refresh ---------------------------------------------------------------------
-
-  function refresh(full) {
-    if (!panel.open) return;
-    updateTime();
-    explainFrame();
-    if (panel.tab === 'frame' || full) rebuildRows();
-    showQuad();
-    showEditor();
-    drawOverlay();
-    if (panel.paused && panel.frame) ui.frameText.textContent = `frame ${panel.frame.number}, paused`;
-  }
-
-  // The calls the list shows (every call of the tab, or those the filter
-  // keeps), a line each, as they are written in it.
-  function listedText() {
-    const frame = currentFrame();
-    if (!frame) return '';
-    const lines = [];
-    for (let c = 0; c < frame.callCount; ++c)
-      if (!panel.filter || frame.name(c).toLowerCase().includes(panel.filter)) lines.push(frame.text(c));
-    return lines.join('\n') + (lines.length ? '\n' : '');
-  }
-
-  // ---- Runs ------------------------------------------------------------------------
+  // ---- Runs -------------------------------------------------------------------
 
   document.addEventListener('flagdemo:run', (event) => {
     panel.inside = event.detail.inside;
@@ -1691,6 +1338,7 @@
     panel.paused = false;
     panel.frame = null;
     panel.before = null;
+    panel.setUp = null;
     panel.picked = null;
     panel.heldFrame = 0;
     dropEdits();

@@ -1,4 +1,4 @@
-#include "platform/gl11/frame_record.h"
+#include "platform/gl11/functions.h"
 
 namespace gl11 {
 
