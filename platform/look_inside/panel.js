@@ -944,12 +944,6 @@
       edit.showChanges = show.checked;
       drawOverlay();
     });
-    // Typing a number is the panel's, not the program's (Escape still ends
-    // the run).
-    for (const type of ['keydown', 'keyup'])
-      box.addEventListener(type, (event) => {
-        if (event.code !== 'Escape') event.stopPropagation();
-      });
     Object.assign(ui, { editFields: fields, replay, reset, linkCopy, showChanges: show, replayResult: result, link });
     return box;
   }

@@ -21,19 +21,8 @@
 // error or a lost context ended the run) or 'failed' (the page could not
 // start the program); data-run counts the runs.
 //
-// The page's own events, on document, for whoever watches a run (page.js
-// is the contract of a run's Module):
-//   'flagdemo:run'    a run is about to enter WinMain; detail: { module,
-//     page, inside, canvas }: its Module, its Module.flagdemoPage, its
-//     Look inside (Module.flagdemoLookInside) and its canvas;
-//   'flagdemo:frame'  a frame was shown; detail: { frame, busyMs, page },
-//     frame as the host counts it, busyMs as page.js's presented has it;
-//   'flagdemo:key'    where the key policy sent a key (page.js's key);
-//   'flagdemo:runend' the run is over.
-//
-// One setting: window.flagdemoSettings = { flagdemoFramePacing: 'message' }
-// runs frames back to back on message-channel turns instead of the
-// display's animation frames, for measuring the page's frame rate.
+// The page's own events and its one setting, flagdemoSettings'
+// flagdemoFramePacing, are part of the boundary that page.js writes down.
 (function() {
   'use strict';
   const PAGE_FILES = 'The page needs flagdemo.html, flagdemo.js, flagdemo.wasm and flagdemo.data ' +

@@ -35,6 +35,26 @@
 //   terminate()                  the run ends from outside, as a killed
 //     process ends.
 // Module.flagdemoLookInside is Look inside's side of the run (hold.js).
+// The rest of FlagdemoPage is what the host calls (page.h is their
+// contract). The program's own exports that these scripts call:
+// _flagdemo_key_buffers and _flagdemo_key_event (a key, events.cpp),
+// _flagdemo_close_window (events.cpp), and Look inside's
+// _flagdemo_look_inside_* (look_inside.cpp).
+//
+// The events, on document, for whoever watches a run (the Look inside
+// panel, a test, a benchmark):
+//   'flagdemo:run'     the launcher's: a run is about to enter WinMain;
+//     detail { module, page, inside, canvas }: its Module, its
+//     Module.flagdemoPage, its Module.flagdemoLookInside, its canvas;
+//   'flagdemo:frame'   the launcher's, from presented: a frame was shown;
+//     detail { frame, busyMs, page };
+//   'flagdemo:key'     page.js's: where the key policy sent a key, when it
+//     got there; detail { type ('keydown', 'keyup'), code, to ('program',
+//     'browser', 'box', 'panel', 'none'), taken (it became a key message) };
+//   'flagdemo:runend'  the launcher's: the run is over;
+//   'flagdemo:insidetoggle'  the panel's (inside.js): it opened or closed.
+// The page's one setting, window.flagdemoSettings = { flagdemoFramePacing:
+// 'message' }, which the launcher passes on as Module.flagdemoFramePacing.
 //
 // The heap views: page.js writes a key's text into HEAPU8 at
 // _flagdemo_key_buffers(); hold.js copies records out of HEAPU8, HEAP32,
@@ -57,7 +77,7 @@ var FlagdemoPage = {
   frame: 0,
   hold: null,
   // The codes of the keys whose key-down reached the program, each with
-  // the frame on screen then; and key-ups that wait for a frame.
+  // the frame on screen then; and the key events that wait for a frame.
   keysDown: new Map(),
   keyUps: [],
 
@@ -273,14 +293,18 @@ var FlagdemoPage = {
 
   // The one key policy: where a key event goes. To the box while the
   // program's message box is open (the dialog has the keys, as a modal box
-  // on Windows); to the panel while Look inside holds the program paused,
-  // but for Escape, which lets it go on so that it can end as it does, and
-  // the key-up of a key the program saw go down, so that its key state
-  // stays true; otherwise to the program. Nowhere once the run is over.
+  // on Windows); to the browser alone when it is typed into a text field
+  // of the page's (Look inside's filter), but for Escape; to the panel
+  // while Look inside holds the program paused, but for Escape, which lets
+  // it go on so that it can end as it does, and the key-up of a key the
+  // program saw go down, so that its key state stays true; otherwise to
+  // the program. Nowhere once the run is over.
   route: function(event, down) {
     if (this.ended) return 'none';
     if (this.dialog) return 'box';
     var code = event.code || '';
+    if (code !== 'Escape' && FlagdemoPage.typedIntoText(event) && !this.keysDown.has(code))
+      return 'browser';
     if (this.hold && this.hold.paused) {
       if (down && code === 'Escape') return 'program';
       if (!down && this.keysDown.has(code)) return 'program';
@@ -305,6 +329,15 @@ var FlagdemoPage = {
     // Focus and scrolling.
     return FlagdemoPage.BROWSER_KEYS.has(event.key);
   },
+  typedIntoText: function(event) {
+    var target = event.target;
+    if (typeof Element === 'undefined' || !(target instanceof Element)) return false;
+    if (target.isContentEditable || target.closest('textarea')) return true;
+    var input = target.closest('input');
+    return !!input && ['text', 'search', 'number', 'email', 'url', 'tel', 'password']
+      .indexOf(input.type) >= 0;
+  },
+
   BROWSER_KEYS: new Set(['Tab', ' ', 'PageUp', 'PageDown', 'Home', 'End', 'ArrowUp',
                          'ArrowDown', 'ArrowLeft', 'ArrowRight', 'ContextMenu']),
 
@@ -336,16 +369,16 @@ var FlagdemoPage = {
 
   // The program looks at its keys once a frame: a key-up waits until a
   // frame has been presented since its key-down reached the program, at
-  // whatever pace, so that a short press is seen.
+  // whatever pace, so that a short press is seen; what comes of the same
+  // key meanwhile waits behind it, in order.
   sendKey: function(key, down) {
-    if (!down) {
-      var since = this.keysDown.get(key.code);
-      if (since !== undefined && since >= this.frame) {
-        this.keyUps.push(key);
-        return true;
-      }
-      this.keysDown.delete(key.code);
+    var since = this.keysDown.get(key.code);
+    var behind = this.keyUps.some(function(waiting) { return waiting.key.code === key.code; });
+    if (behind || (!down && since !== undefined && since >= this.frame)) {
+      this.keyUps.push({ key: key, down: down });
+      return true;
     }
+    if (!down) this.keysDown.delete(key.code);
     var taken = this.deliver(key, down);
     if (down) this.keysDown.set(key.code, this.frame);
     return taken;
@@ -355,7 +388,7 @@ var FlagdemoPage = {
     var waiting = this.keyUps;
     this.keyUps = [];
     var self = this;
-    waiting.forEach(function(key) { if (!self.ended) self.sendKey(key, false); });
+    waiting.forEach(function(w) { if (!self.ended) self.sendKey(w.key, w.down); });
   },
 
   deliver: function(key, down) {

@@ -319,6 +319,19 @@ class InsideTest(PageTestCase):
         named = page.wait_for('window.flagdemoTest.named.length >= 8 && window.flagdemoTest.named', RUN_LIMIT)
         self.assertEqual([h for h, _ in named], [t for _, t in named], named)
 
+    def test_a_filter_typed_is_the_panels_and_escape_from_it_still_ends_the_run(self):
+        page = self.open_watched({3: 'look-inside'})
+        page.wait_for("document.body.classList.contains('inside-open')", RUN_LIMIT)
+        page.click('#inside-search')
+        for key in ('KeyA', 'Slash'):
+            page.chord([key])
+        page.wait_for("document.getElementById('inside-search').value === 'a/'", 10)
+        self.assertEqual([k for k in page.evaluate('window.flagdemoTest.keys')
+                          if k[1] in ('KeyA', 'Slash')], [])
+        page.key_down('Escape')
+        self.assertEqual(self.wait_for_end(page), NORMAL_END)
+        page.key_up('Escape')
+
     def test_a_click_picks_the_quad_in_front_and_a_quad_picked_in_the_list_is_outlined(self):
         # Turned this far the flag's wave hides some of its quads behind
         # others: frames 220 to 236 have centres where a nearer quad shows.

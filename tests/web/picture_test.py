@@ -169,6 +169,10 @@ class PictureTest(PictureTestCase):
         self.assertEqual(self.outcome(page, run + 1)[0], 'drawn')
         self.assertWears(self.first_frame(page, run + 1), FOUR_COLOURS, FLAG_COLOURS)
         page.wait_for(f"{STATE} === 'ended'", RUN_LIMIT)
+        # What the button does is in its words, which a touch screen shows
+        # as a tooltip is not.
+        self.assertEqual(page.evaluate("document.getElementById('flag').textContent"),
+                         "Back to the flag's own picture")
         page.click('#flag')
         self.assertEqual(self.outcome(page, run + 2)[0], 'drawn')
         self.assertWears(self.first_frame(page, run + 2), FLAG_COLOURS, FOUR_COLOURS)
