@@ -378,7 +378,7 @@
     const groups = currentGroups();
     const rows = [];
     const rowGroups = [];
-    const kept = panel.filter ? new Set(frame.listed(panel.filter)) : null;
+    const kept = panel.filter && frame ? new Set(frame.listed(panel.filter)) : null;
     for (let g = 0; g < groups.length; ++g) {
       const group = groups[g];
       if (kept) {
@@ -643,6 +643,7 @@
   // the keyboard is working).
   function pickQuad(quad, hit, focus) {
     panel.picked = { quad, hit, frame: panel.frame ? panel.frame.number : 0 };
+    ui.link.value = momentLink();
     drawOverlay();
     showQuad();
     renderRows();
@@ -955,6 +956,7 @@
     if (!ui || !ui.editFields) return;
     const box = ui.editFields;
     box.textContent = '';
+    ui.link.value = momentLink();
     const editable = canEdit();
     ui.replay.disabled = !editable;
     ui.reset.disabled = !editable;

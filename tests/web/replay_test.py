@@ -116,7 +116,9 @@ class ReplayTest(PageTestCase):
         row = page.evaluate(f"""(() => {{
             const row = [...document.querySelectorAll('#inside-list [aria-level="2"]')]
               .find((r) => r.textContent.replace('✎ ', '').startsWith({prefix!r}));
-            return row ? row.id : null;
+            if (!row) return null;
+            row.scrollIntoView({{ block: 'center' }});
+            return row.id;
         }})()""")
         self.assertTrue(row, f'no row for {prefix}')
         page.click('#' + row)
