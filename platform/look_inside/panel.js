@@ -227,6 +227,9 @@
     } else {
       panel.picked = null;
       panel.paused = false;
+      // Closed on the way to a linked frame: the program draws from now on.
+      if (edit.going && panel.inside) panel.inside.replay.goTo(0);
+      edit.going = null;
       if (panel.inside) panel.inside.detach();
       drawOverlay();
     }
@@ -1348,6 +1351,7 @@
 
   document.addEventListener('flagdemo:runend', () => {
     panel.inside = null;
+    edit.going = null;
     panel.ended = true;
     panel.paused = false;
     if (ui) {

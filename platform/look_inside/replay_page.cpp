@@ -81,10 +81,10 @@ EMSCRIPTEN_KEEPALIVE const look_inside::RecordView* flagdemo_replay_record() {
   return &g_view;
 }
 
-// Runs the program to frame n without drawing the frames before it; called
-// before the program starts. The frames before n are neither drawn nor
-// recorded. Returns whether it goes to a frame (n > 1), so that the hold
-// lets the frames on the way go at once.
+// Runs the program to frame n without drawing the frames before it, which
+// are neither drawn nor recorded: called before the program starts. 0 stops
+// on the way (the panel closed): the program draws from its next frame.
+// Returns whether it goes to a frame.
 EMSCRIPTEN_KEEPALIVE int flagdemo_replay_go_to(int frame) {
   g_goingTo = frame > 1 ? frame : 0;
   gl11::SetDrawing(g_goingTo == 0);
