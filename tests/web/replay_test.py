@@ -206,6 +206,9 @@ class ReplayTest(PageTestCase):
         text = page.wait_for("document.getElementById('inside-replay-result').textContent", 10)
         filled = self.picture(page)
         self.assertEqual(page.evaluate("document.getElementById('inside-announce').textContent.trim()"), text)
+        # The address of what is on screen carries the edit.
+        self.assertTrue(page.evaluate("document.getElementById('inside-link').value")
+                        .endswith(f'flagdemo.html#frame={OUTLINED}&f{FRONT_MODE}.1=GL_FILL'))
 
         # Which pixels change follows from the recorded frame's facings:
         # inside each front-facing quad (outlined as recorded), away from
