@@ -53,6 +53,7 @@
     rowTops: [0],     // each row's top in the list, and the list's height last
     active: 0,
     picked: null,     // { quad, hit, frame } on the frame shown
+    clickNote: null,  // { frame, message }: what a click found, no quad
     lastRefresh: 0,
   };
   let ui = null;
@@ -239,6 +240,7 @@
                               (width, height) => panel.inside.imageBytes(width, height));
     panel.words = createWords(panel.model);
     panel.setUp = null;
+    panel.clickNote = null;
     readSetUp();
     updateTime();
   }
@@ -695,7 +697,7 @@
     }
     const target = panel.frame;
     if (!target || target.number !== panel.presentedFrame) {
-      showQuad('The frame on screen was drawn before Look inside opened: the next one is recorded.');
+      noteClick('The frame on screen was drawn before Look inside opened: the next one is recorded.');
       revealQuad(true);
       return;
     }
@@ -703,7 +705,7 @@
     if (!hit) {
       panel.picked = null;
       drawOverlay();
-      showQuad(`Nothing was drawn at pixel (${px - 0.5}, ${py - 0.5}): the clear colour shows.`);
+      noteClick(`Nothing was drawn at pixel (${px - 0.5}, ${py - 0.5}): the clear colour shows.`);
       say('Nothing drawn there');
       renderRows();
       revealQuad(true);
@@ -757,11 +759,22 @@
     context.stroke();
   }
 
+  // What a click on the canvas found when it found no quad stays said while
+  // its frame is on screen: the program reaches its hold after the click,
+  // and the refresh that comes with it must not put the hint back.
+  function noteClick(message) {
+    panel.clickNote = { frame: panel.presentedFrame, message };
+    showQuad(message);
+  }
+
   // The box is made again as frames come; the focus, when it was in it,
   // stays in it.
   function showQuad(message) {
     const box = ui.quad;
     const focused = box.contains(document.activeElement);
+    const note = panel.clickNote;
+    if (note && (panel.picked || note.frame !== panel.presentedFrame)) panel.clickNote = null;
+    else if (!message && note) message = note.message;
     fillQuad(box, message);
     const first = box.firstElementChild;
     if (focused && first && first.tabIndex === -1) first.focus({ preventScroll: true });

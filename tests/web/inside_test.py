@@ -496,6 +496,15 @@ class PanelVisitorTest(PageTestCase):
             "document.activeElement === document.querySelector('#inside-quad > :first-child')"), True)
         if page.evaluate("!!document.querySelector('#inside-quad h3')"):
             self.assertFalse(page.evaluate("document.getElementById('inside-overlay').hidden"))
+
+        # A click on the clear colour while it runs: what it found is still
+        # said once the program has reached its hold, on the frame clicked.
+        page.evaluate("(() => { document.getElementById('inside-pause').click(); return true; })()")
+        page.wait_for('!window.flagdemoInside.paused', 10)
+        page.click_canvas(2, 2)
+        page.wait_for(PAUSED, 10)
+        self.assertIn('Nothing was drawn at pixel',
+                      page.evaluate("document.getElementById('inside-quad').textContent"))
         self.end(page)
 
     def test_on_a_phone_the_panel_scrolls_with_the_page_and_nothing_of_a_call_is_cut_off(self):
