@@ -129,8 +129,10 @@
     announce.setAttribute('role', 'status');
 
     const heading = element('h2', { id: 'inside-heading', textContent: 'Look inside', tabIndex: -1 });
+    // The explanation comes after the controls and the list, so that its
+    // text, which changes length from frame to frame, moves none of them.
     const section = element('section', { id: 'inside', className: 'inside', hidden: true },
-                            [heading, time, explainBox, tabs, calls, quad, announce]);
+                            [heading, time, tabs, calls, quad, explainBox, announce]);
     section.setAttribute('aria-labelledby', 'inside-heading');
     // After the window's stage in the page: beside it where the screen is
     // wide enough, under it where it is not.
@@ -171,12 +173,6 @@
       panel.active = 0;
       rebuildRows();
     });
-    // Typing a filter is the panel's, not the program's (Escape still ends
-    // the run).
-    for (const type of ['keydown', 'keyup'])
-      search.addEventListener(type, (event) => {
-        if (event.code !== 'Escape') event.stopPropagation();
-      });
     expandAll.addEventListener('click', () => {
       const groups = currentGroups();
       const all = panel.expanded.size < groups.length;
@@ -253,6 +249,8 @@
   function readSetUp() {
     if (!panel.inside || (panel.setUp && panel.setUp.callCount)) return;
     panel.setUp = panel.model.frame(panel.inside.read('setUp'));
+    // Asked now, while the run is there to answer.
+    panel.setUp.textures();
     panel.pixelFormat = panel.inside.pixelFormat();
   }
 
@@ -473,9 +471,10 @@
       tops[i + 1] = tops[i] + lines * LINE_HEIGHT;
     }
     panel.rowTops = tops;
-    ui.spacer.style.top = `${Math.max(0, tops[panel.rows.length] - 1)}px`;
-    for (const row of ui.rowElements.values()) row.remove();
-    ui.rowElements.clear();
+    // The list's height, and its rows' elements, change only where they
+    // must: WebKit shows a list's overlay scroll bar again whenever they do.
+    const spacerTop = `${Math.max(0, tops[panel.rows.length] - 1)}px`;
+    if (ui.spacer.style.top !== spacerTop) ui.spacer.style.top = spacerTop;
     renderRows();
   }
 
@@ -542,8 +541,9 @@
         ui.rowElements.set(i, row);
         list.append(row);
       }
-      row.style.top = `${panel.rowTops[i]}px`;
-      row.style.height = `${panel.rowTops[i + 1] - panel.rowTops[i]}px`;
+      const top = `${panel.rowTops[i]}px`, height = `${panel.rowTops[i + 1] - panel.rowTops[i]}px`;
+      if (row.style.top !== top) row.style.top = top;
+      if (row.style.height !== height) row.style.height = height;
       row.className = 'inside-row';
       if (r < 0) {
         row.classList.add('inside-group');
@@ -804,8 +804,10 @@
   }
 
   // "What this frame shows". Its box keeps the tallest height its text has
-  // had at this width, so that the controls under it stay where they are as
-  // the text changes from frame to frame.
+  // had at this width, and a line more, so that the page under a visitor
+  // reading it keeps its height as the text changes from frame to frame (its
+  // numbers change length; the wave's words alternate between a short
+  // sentence and a long one).
   function explainFrame() {
     const box = ui.explain;
     box.textContent = '';
@@ -820,7 +822,9 @@
       ui.explainHeight = 0;
     }
     box.style.minHeight = '';
-    ui.explainHeight = Math.max(ui.explainHeight, Math.ceil(box.getBoundingClientRect().height));
+    const height = Math.ceil(box.getBoundingClientRect().height);
+    if (height > ui.explainHeight)
+      ui.explainHeight = height + Math.ceil(parseFloat(getComputedStyle(box).lineHeight) || 18);
     box.style.minHeight = `${ui.explainHeight}px`;
   }
 

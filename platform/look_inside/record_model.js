@@ -195,15 +195,18 @@
         return groups;
       }
 
-      // Each glTexImage2D's image: its size and the bytes GL read of it.
+      // Each glTexImage2D's image: its size and the bytes GL read of it,
+      // asked of textureBytes once, when first wanted (the run that answers
+      // may end while the frame is still shown).
       textures(start = 0, end = this.callCount) {
-        const out = [];
-        for (let c = start; c < end; ++c) {
-          if (!this.is(c, 'glTexImage2D')) continue;
-          const width = this.arg(c, 3), height = this.arg(c, 4);
-          out.push({ call: c, width, height, bytes: textureBytes(width, height) });
+        if (!this.texturesCache) {
+          this.texturesCache = [];
+          for (const c of this.callsOf('glTexImage2D')) {
+            const width = this.arg(c, 3), height = this.arg(c, 4);
+            this.texturesCache.push({ call: c, width, height, bytes: textureBytes(width, height) });
+          }
         }
-        return out;
+        return this.texturesCache.filter((t) => t.call >= start && t.call < end);
       }
 
       // The quad's four glVertex3f calls, each with its object coordinates

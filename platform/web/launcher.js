@@ -7,9 +7,9 @@
 //
 // A visitor's own picture, chosen with the file control or dropped anywhere
 // on the page, starts a new run with that file as Data/quall.bmp; it stays
-// the picture of every run (Run again too) until the "flag" button or a
-// reload brings back the one in flagdemo.data. The page speaks of it by the
-// visitor's name for it.
+// the picture of every run (Run again too) until the "Back to the flag's
+// own picture" button (#flag) or a reload brings back the one in
+// flagdemo.data. The page speaks of it by the visitor's name for it.
 //
 // A visitor who asks for reduced motion gets no moving flag unasked: the
 // page says what it shows and waits for its Start button.
@@ -21,8 +21,9 @@
 // error or a lost context ended the run) or 'failed' (the page could not
 // start the program); data-run counts the runs.
 //
-// The page's own events and its one setting, flagdemoSettings'
-// flagdemoFramePacing, are part of the boundary that page.js writes down.
+// The page's own events, and its one setting (window.flagdemoSettings =
+// {flagdemoFramePacing: 'message'}, frames back to back for measuring), are
+// part of the boundary that page.js writes down.
 (function() {
   'use strict';
   const PAGE_FILES = 'The page needs flagdemo.html, flagdemo.js, flagdemo.wasm and flagdemo.data ' +
@@ -288,7 +289,7 @@
         document.title = PAGE_NAME;
         showEscapeButton();
       }
-      if (instance && instance.flagdemoLookInside) document.dispatchEvent(new CustomEvent('flagdemo:runend'));
+      if (instance) document.dispatchEvent(new CustomEvent('flagdemo:runend'));
     }
 
     exited(code) {

@@ -192,8 +192,8 @@ class Browser(BrowserBase):
     def open_page(self, url, setup=None, viewport=VIEWPORT, touch=False):
         """A new tab at the page's size (a touch screen's when touch is true),
         showing url. setup, a script, runs in the page before any of its own
-        and may set window.flagdemoSettings, which the page gives each run of
-        the program."""
+        and may listen for the page's events (page_watch.py) and set its one
+        setting, window.flagdemoSettings.flagdemoFramePacing."""
         self.driver.switch_to.new_window('tab')
         # The session's log holds what earlier pages left in it.
         self.driver.get_log('browser')

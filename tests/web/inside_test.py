@@ -437,7 +437,8 @@ class PanelVisitorTest(PageTestCase):
     def in_view(self, page, selector):
         box = page.evaluate(f'{BOX}({selector!r})')
         self.assertIsNotNone(box, selector)
-        self.assertTrue(0 <= box['top'] < box['height'] and box['bottom'] > 0,
+        # A fraction of a pixel above the top, as scrolling rounds, is in view.
+        self.assertTrue(-1 < box['top'] < box['height'] and box['bottom'] > 0,
                         f'{selector} is out of view: {box}')
 
     def open_panel(self, page):
@@ -553,9 +554,13 @@ class PanelVisitorTest(PageTestCase):
         summary = page.evaluate("document.getElementById('inside-summary').textContent")
         self.assertIn(f"The run's set-up: {calls} calls.", summary)
         # Rows of 9 bytes, each but the last padded to 12: what GL reads.
-        self.assertEqual(page.evaluate("document.getElementById('inside-row-0').textContent"),
-                         '▾ The texture: 3 × 2 RGB, 21 bytes uploaded once (5)')
+        texture = '▾ The texture: 3 × 2 RGB, 21 bytes uploaded once (5)'
+        self.assertEqual(page.evaluate("document.getElementById('inside-row-0').textContent"), texture)
+        # The run over, its set-up still reads as it did.
         self.end(page)
+        page.click('#inside-tab-frame')
+        page.click('#inside-tab-setup')
+        self.assertEqual(page.evaluate("document.getElementById('inside-row-0').textContent"), texture)
 
 
 if __name__ == '__main__':
