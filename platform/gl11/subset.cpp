@@ -82,6 +82,9 @@ struct Context {
 Context g_context;
 // The one test a call makes when nobody is watching.
 Observer* g_observer = nullptr;
+// The size of the drawable the context was made for: a new context's viewport.
+int g_drawableWidth = 0, g_drawableHeight = 0;
+bool g_drawing = true;
 
 Matrix& CurrentMatrix() {
   return g_context.matrixMode == GL_PROJECTION ? g_context.projection : g_context.modelview;
@@ -181,6 +184,7 @@ bool TextureComplete(const Texture& texture) {
 
 void Flush() {
   Context& c = g_context;
+  if (!g_drawing) return;
   if (c.geometry.Empty()) {
     c.geometry.Discard();
     return;
@@ -212,7 +216,55 @@ void SetFailureHandler(FailureHandler handler) { g_failureHandler = handler; }
 void ResetContext(int drawableWidth, int drawableHeight) {
   g_context = Context{};
   g_context.viewport = Viewport{0, 0, drawableWidth, drawableHeight};
+  g_drawableWidth = drawableWidth;
+  g_drawableHeight = drawableHeight;
 }
+
+namespace {
+
+// The program's context and its observer while another context is current.
+struct SetAside {
+  bool active = false;
+  Context context;
+  Observer* observer = nullptr;
+};
+SetAside g_aside;
+
+}  // namespace
+
+void SetContextAside() {
+  if (g_aside.active) Unsupported("SetContextAside", "second context set aside");
+  g_aside.active = true;
+  g_aside.observer = g_observer;
+  g_aside.context = std::move(g_context);
+  g_context = Context{};
+  g_context.current = g_aside.context.current;
+  g_context.viewport = Viewport{0, 0, g_drawableWidth, g_drawableHeight};
+  g_context.textures = g_aside.context.textures;
+  g_context.nextName = g_aside.context.nextName;
+  backend::SetViewport(0, 0, g_drawableWidth, g_drawableHeight);
+  backend::SetDepthTest(false, GL_LESS);
+  g_observer = nullptr;
+}
+
+void RestoreContext() {
+  if (!g_aside.active) Unsupported("RestoreContext", "no context set aside");
+  g_aside.active = false;
+  g_context = std::move(g_aside.context);
+  Context& c = g_context;
+  // The backend's buffers hold the other context's last draw now.
+  c.geometry.Reset();
+  backend::SetViewport(c.viewport.x, c.viewport.y, c.viewport.width, c.viewport.height);
+  backend::SetDepthTest(c.depthTest, c.depthFunc);
+  for (auto& named : c.textures)
+    if (named.second.backend)
+      backend::TextureFilters(named.second.backend, named.second.minFilter, named.second.magFilter);
+  g_observer = g_aside.observer;
+}
+
+// The geometry is left alone while nothing is drawn, so it still matches
+// what the backend's buffers hold when drawing starts again.
+void SetDrawing(bool on) { g_drawing = on; }
 
 void SetCurrent(bool current) { g_context.current = current; }
 
@@ -227,7 +279,7 @@ void glBegin(GLenum mode) {
   if (mode != GL_QUADS) Unsupported("glBegin", "primitive other than GL_QUADS");
   g_context.betweenBeginEnd = true;
   g_context.quadCount = 0;
-  g_context.geometry.Begin();
+  if (g_drawing) g_context.geometry.Begin();
   g_context.combined = Multiply(g_context.projection, g_context.modelview);
   g_context.columns = ColumnsOf(g_context.combined);
 }
@@ -247,6 +299,10 @@ void glTexCoord2f(GLfloat s, GLfloat t) {
 void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
   Context& c = g_context;
   if (!c.betweenBeginEnd) Unsupported("glVertex3f", "vertex outside glBegin/glEnd");
+  if (!g_drawing) {
+    c.quadCount = (c.quadCount + 1) & 3;
+    return;
+  }
   ClipVertex& v = c.quad[c.quadCount++];
   v.position = TransformPoint(c.columns, x, y, z);
   v.object[0] = x;
@@ -273,7 +329,7 @@ void glClear(GLbitfield mask) {
   OutsideBeginEnd("glClear");
   if (mask & ~static_cast<GLbitfield>(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT))
     Unsupported("glClear", "buffer other than colour and depth");
-  if (!mask) return;
+  if (!mask || !g_drawing) return;
   backend::Clear(mask & GL_COLOR_BUFFER_BIT, mask & GL_DEPTH_BUFFER_BIT, g_context.clearColor,
                  g_context.clearDepth);
 }
@@ -429,7 +485,7 @@ void Report(Function function, const char* name, const Args& a, const uint8_t* p
   const Context& c = g_context;
   QuadReport quad;
   const bool completed = function == Function::glVertex3f && c.quadCount == 0 && c.current &&
-                         c.betweenBeginEnd;
+                         c.betweenBeginEnd && g_drawing;
   if (completed) {
     quad.vertices = c.quad;
     quad.drawn = c.drawn;

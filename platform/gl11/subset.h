@@ -14,6 +14,25 @@ void ResetContext(int drawableWidth, int drawableHeight);
 // GL calls do nothing while no context is current, as on Windows.
 void SetCurrent(bool current);
 
+// A context of its own for drawing between two of the program's frames (Look
+// inside draws a recorded frame again while the program is held in
+// SwapBuffers). SetContextAside puts the program's context, and the
+// observer watching it, away and makes current a new context with a new
+// context's state and viewport, sharing the program's texture objects as
+// wglShareLists would; RestoreContext brings the program's back and sets
+// the backend's state (viewport, depth test, texture filters, what its
+// buffers hold) to it again, so the program's next frame draws as if
+// nothing had come between. Not nested; the calls between are reported
+// only to an observer set meanwhile.
+void SetContextAside();
+void RestoreContext();
+
+// While off, the subset keeps GL's state through every call but gives the
+// backend nothing to clear or draw (and leaves a quad's vertices
+// untransformed): the page runs the program to a frame without drawing the
+// frames on the way. On again, the next frame draws in full.
+void SetDrawing(bool on);
+
 }  // namespace gl11
 
 namespace gl11 {

@@ -127,8 +127,12 @@ var FlagdemoLookInside = {
   // A record as copies the panel may keep: which is 'setUp', 'shown' or
   // 'before' (the frame before the one on screen).
   read: function(which) {
+    return this.readView(Module['_flagdemo_look_inside_record']({ setUp: 0, shown: 1, before: 2 }[which]));
+  },
+
+  // A RecordView (record.h) in the program's memory, copied.
+  readView: function(view) {
     var layout = this.description().recordView;
-    var view = Module['_flagdemo_look_inside_record']({ setUp: 0, shown: 1, before: 2 }[which]);
     var at = function(field) { return HEAP32[(view + layout[field]) >> 2]; };
     var calls = at('calls'), functions = at('functions');
     var argCount = at('argCount'), args = at('args');

@@ -18,6 +18,7 @@
 #include "platform/gl11/observer.h"
 #include "platform/gl_unpack.h"
 #include "platform/look_inside/record.h"
+#include "platform/look_inside/replay_page.h"
 #include "platform/web/frames.h"
 #include "platform/win32.h"
 #include "platform/wincore/call_trace.h"
@@ -58,8 +59,10 @@ void WriteInto(FrameRecord* record) {
 void StartFrame() {
   g_writing->calls.Clear();
   g_writing->frame = 0;
-  g_writingWhole = g_wanted;
-  WriteInto(g_wanted ? &g_writing->calls : nullptr);
+  // Frames on the way to a frame that a link names are not drawn, and
+  // there is nothing to show of them.
+  g_writingWhole = g_wanted && !GoingToFrame();
+  WriteInto(g_writingWhole ? &g_writing->calls : nullptr);
 }
 
 void ContextCreated() {
@@ -78,6 +81,7 @@ void WindowShown() {
 // At SwapBuffers, before the frame is presented: the frame's record, when
 // there is one, becomes the frame on screen.
 void FrameEnds(int frameNumber) {
+  FrameEnding(frameNumber);
   if (g_settingUp) {
     // A frame drawn into a window shown before its context was made: the
     // set-up ends here, with that frame's calls in it.
@@ -139,6 +143,9 @@ Boundaries g_boundaries;
 const bool g_watching = (wincore::SetCallObserver(&g_boundaries), true);
 
 }  // namespace
+
+HeldRecords Held() { return HeldRecords{&g_setUp.calls, &g_shown->calls, g_shown->frame}; }
+
 }  // namespace look_inside
 
 using namespace look_inside;

@@ -9,7 +9,13 @@
 // The page tells it of each run with a 'flagdemo:run' event on document
 // (detail: { inside, canvas }) as the run's program starts, and
 // 'flagdemo:runend' when the run is over; it tells the page with
-// 'flagdemo:insidetoggle' that it opened or closed (body.inside-open).
+// 'flagdemo:insidetoggle' that it opened or closed (body.inside-open), and
+// with 'flagdemo:insidenote' (detail: { text }) what the status line should
+// add: a link it could not open in full, an edit GL refuses.
+//
+// While the program is paused, a call's arguments can be edited and the
+// frame drawn again with them (replay_host.js); the page's address can name
+// a moment to open (#frame=N&quad=Q&f12.1=GL_FILL).
 (function() {
   'use strict';
 
@@ -141,6 +147,7 @@
     ui = { toggle, pause, step, pace, frameText, close, heading, explain, frameTab, setUpTab, search,
            expandAll, copy, summary, list, spacer, quad, announce, section, overlay,
            rowElements: new Map(), explainWidth: 0, explainHeight: 0, lineChars: 0 };
+    section.insertBefore(buildReplay(), quad);
 
     toggle.addEventListener('click', () => setOpen(!panel.open));
     close.addEventListener('click', () => {
@@ -216,6 +223,9 @@
     } else {
       panel.picked = null;
       panel.paused = false;
+      // Closed on the way to a linked frame: the program draws from now on.
+      if (edit.going && panel.inside) panel.inside.replay.goTo(0);
+      edit.going = null;
       if (panel.inside) panel.inside.detach();
       drawOverlay();
     }
@@ -224,7 +234,8 @@
   function attachRun() {
     panel.inside.attach(hooks);
     panel.inside.setPace(Number(ui.pace.value));
-    panel.model = createModel(panel.inside.description(),
+    edit.rules = panel.inside.replay.rules();
+    panel.model = createModel(withEditNames(panel.inside.description(), edit.rules),
                               (width, height) => panel.inside.imageBytes(width, height));
     panel.words = createWords(panel.model);
     panel.setUp = null;
@@ -247,6 +258,10 @@
   const hooks = {
     presented(frameNumber, recorded) {
       panel.presentedFrame = frameNumber;
+      if (edit.going) {
+        ui.frameText.textContent = `going to frame ${edit.going.frame.toLocaleString('en')}: ` +
+          `${frameNumber.toLocaleString('en')}`;
+      }
       if (panel.paused) return;
       const now = performance.now();
       if (recorded && now - panel.lastRefresh >= RUNNING_REFRESH_MS) {
@@ -256,14 +271,18 @@
       }
     },
     held(frameNumber) {
+      dropEdits();
       panel.heldFrame = frameNumber;
       readFrames();
       refresh(true);
       say(`Paused at frame ${frameNumber}`);
+      arriveAtMoment(frameNumber);
     },
     resumed() {
       panel.paused = false;
+      dropEdits();
       updateTime();
+      showEditor();
     },
   };
 
@@ -397,7 +416,7 @@
   function rowText(i) {
     const frame = currentFrame();
     const r = panel.rows[i];
-    if (r >= 0) return frame.text(r);
+    if (r >= 0) return isEdited(listOfTab(), r) ? `✎ ${callText(frame, listOfTab(), r)}` : frame.text(r);
     const g = panel.rowGroups[i];
     const group = currentGroups()[g];
     const open = panel.filter ? true : panel.expanded.has(g);
@@ -534,6 +553,7 @@
         row.setAttribute('aria-level', '2');
         row.removeAttribute('aria-expanded');
         row.classList.add('inside-call');
+        if (isEdited(listOfTab(), r)) row.classList.add('inside-edited');
       }
       const text = rowText(i);
       // The row's name is its whole text; what it shows is its lines.
@@ -610,6 +630,10 @@
     const g = panel.rowGroups[i];
     const group = currentGroups()[g];
     if (!group) return;
+    if (r >= 0 && fromUser) {
+      edit.target = { list: listOfTab(), call: r };
+      showEditor();
+    }
     if (group.quad >= 0) pickQuad(group.quad, null, false);
     if (r < 0 && fromUser) toggleGroup(g);
     else renderRows();
@@ -622,6 +646,7 @@
   // the keyboard is working).
   function pickQuad(quad, hit, focus) {
     panel.picked = { quad, hit, frame: panel.frame ? panel.frame.number : 0 };
+    ui.link.value = momentLink();
     drawOverlay();
     showQuad();
     renderRows();
@@ -694,7 +719,8 @@
     const overlay = ui.overlay;
     const canvas = panel.canvas;
     const frame = panel.frame;
-    const show = panel.open && canvas && frame && panel.picked && canvas.style.visibility !== 'hidden';
+    const show = panel.open && canvas && frame && (panel.picked || (edit.showChanges && edit.changed)) &&
+      canvas.style.visibility !== 'hidden';
     overlay.hidden = !show;
     if (!show) return;
     const box = canvas.getBoundingClientRect();
@@ -707,6 +733,8 @@
     overlay.height = Math.round(box.height * ratio);
     const context = overlay.getContext('2d');
     context.clearRect(0, 0, overlay.width, overlay.height);
+    drawChanges(context, overlay);
+    if (!panel.picked) return;
     const sx = overlay.width / canvas.width, sy = overlay.height / canvas.height;
     const { points } = frame.drawnPolygon(panel.picked.quad);
     if (points.length < 3) return;
@@ -806,7 +834,502 @@
     explainFrame();
     if (panel.tab === 'frame' || full) rebuildRows();
     showQuad();
+    showEditor();
     drawOverlay();
+  }
+
+  // ---- Edit and replay ------------------------------------------------------------
+  //
+  // While the program is held, a call's numbers and enumerants can be
+  // edited (the program's own rules, replay_host.js, say what GL takes),
+  // and Replay draws the frame again with the edits on the canvas. The
+  // panel then shows the frame as replayed: its calls, its quads (a pick
+  // describes them) and its words; and how many pixels differ from the
+  // recorded frame, which it can show highlighted. The page's address can
+  // name a moment: #frame=N&quad=Q&f12.1=GL_FILL (Q as the panel numbers
+  // quads, from 1; f or s for the frame's or the set-up's call, its index,
+  // then the argument's).
+
+  // A link may name a frame up to this far in: the program reaches it
+  // without drawing, at several thousand frames a second.
+  const LINK_FRAMES = 100000;
+
+  const edit = {
+    rules: null,
+    edits: new Map(),   // `${list} ${call} ${arg}` → { list, call, arg, value }
+    target: null,       // { list, call }: the call the fields edit
+    frame: 0,           // the held frame the edits are for
+    recorded: null,     // the picture of that frame as recorded, read back from a replay
+    picture: null,      // the last replay's picture
+    changed: null,      // a pixel each: 1 where the last replay differs from the recording
+    changedCount: 0,
+    showChanges: false,
+    link: null,         // the moment the address names, until a run opens it
+    going: null,        // the moment a run is on its way to
+  };
+
+  function listOfTab() { return panel.tab === 'setup' ? 'setUp' : 'frame'; }
+  function editKey(list, call, arg) { return `${list} ${call} ${arg}`; }
+  function isEdited(list, call) {
+    for (const e of edit.edits.values()) if (e.list === list && e.call === call) return true;
+    return false;
+  }
+  function recordedOf(list) {
+    return list === 'setUp' ? panel.setUp : (edit.recordedFrame || panel.frame);
+  }
+
+  // The program's description of its records, with the names of every
+  // enumerant an edit may choose, so that an edited call reads by name too.
+  function withEditNames(description, rules) {
+    const enums = {};
+    for (const rule of Object.values(rules)) {
+      const lists = rule.choices ? [rule.choices] : Object.values(rule.byParameter || {});
+      for (const choices of lists)
+        for (const c of choices) if (/^GL_[A-Z0-9_]+$/.test(c.name)) enums[c.name] = c.value;
+    }
+    return Object.assign({}, description, { enums: Object.assign(enums, description.enums) });
+  }
+
+  function fnOf(frame, call) { return panel.model.functions[frame.fnIndex[call]]; }
+
+  function ruleOf(fn, k, args) {
+    const rule = edit.rules && edit.rules[`${fn.name} ${k}`];
+    if (!rule) return { kind: 'fixed', reason: 'not an argument the program passes' };
+    if (rule.byParameter) return { kind: 'choice', choices: rule.byParameter[args[1]] || [] };
+    return rule;
+  }
+
+  // The call's numeric arguments with its edits.
+  function argsOf(frame, list, call) {
+    const fn = fnOf(frame, call);
+    const args = [];
+    for (let k = 0; k < fn.numeric; ++k) {
+      const e = edit.edits.get(editKey(list, call, k));
+      args.push(e ? e.value : frame.arg(call, k));
+    }
+    return args;
+  }
+
+  // A call as the list writes it, with its edits.
+  function callText(frame, list, call) {
+    return isEdited(list, call) ? frame.textWith(call, argsOf(frame, list, call)) : frame.text(call);
+  }
+
+  function valueText(fn, k, value, args) {
+    const rule = ruleOf(fn, k, args);
+    const choice = rule.kind === 'choice' && rule.choices.find((c) => c.value === value);
+    if (choice) return choice.name;
+    return rule.kind === 'float' ? panel.model.floatText(value) : String(value);
+  }
+
+  // What the status line says for Look inside, after the page's own words.
+  function note(text) {
+    document.dispatchEvent(new CustomEvent('flagdemo:insidenote', { detail: { text: text || '' } }));
+  }
+
+  function canEdit() { return !!panel.inside && panel.paused && panel.inside.isHeld() && !!panel.frame; }
+
+  function buildReplay() {
+    const fields = element('div', { id: 'inside-edit', className: 'inside-edit' });
+    fields.setAttribute('role', 'group');
+    fields.setAttribute('aria-label', 'Edit the chosen call');
+    const replay = button('inside-replay', 'Replay', 'Replay: draw the frame again with the edits');
+    const reset = button('inside-reset', 'Reset', 'Reset: remove every edit and draw the recorded frame');
+    const linkCopy = button('inside-link-copy', 'Copy link', 'Copy a link to this frame, its picked quad and its edits');
+    const show = element('input', { type: 'checkbox', id: 'inside-show-changes' });
+    const showLabel = element('label', { htmlFor: 'inside-show-changes' }, [show, ' Show changed pixels']);
+    const result = element('p', { id: 'inside-replay-result', className: 'inside-replay-result' });
+    const link = element('input', { type: 'text', id: 'inside-link', readOnly: true });
+    const linkLabel = element('label', { htmlFor: 'inside-link', textContent: 'Link to this moment ' });
+    const box = element('div', { className: 'inside-replay' }, [
+      element('h3', { textContent: 'Edit and replay' }), fields,
+      element('div', { className: 'inside-tools' }, [replay, reset, showLabel]), result,
+      element('div', { className: 'inside-tools' }, [linkLabel, link, linkCopy])]);
+    replay.addEventListener('click', replayFrame);
+    reset.addEventListener('click', resetFrame);
+    linkCopy.addEventListener('click', copyLink);
+    show.addEventListener('change', () => {
+      edit.showChanges = show.checked;
+      drawOverlay();
+    });
+    Object.assign(ui, { editFields: fields, replay, reset, linkCopy, showChanges: show, replayResult: result, link });
+    return box;
+  }
+
+  // The fields of the chosen call: a list of GL 1.1's values for an
+  // enumerant (those the page's GL does not draw left out), a text field
+  // for a number, and a word on why an argument stays.
+  function showEditor() {
+    if (!ui || !ui.editFields) return;
+    const box = ui.editFields;
+    box.textContent = '';
+    ui.link.value = momentLink();
+    const editable = canEdit();
+    ui.replay.disabled = !editable;
+    ui.reset.disabled = !editable;
+    if (!editable) {
+      box.append(element('p', { className: 'inside-hint', textContent:
+        panel.inside ? 'Pause the demo to edit its calls and draw the frame again.' : 'Start the demo to edit its calls.' }));
+      return;
+    }
+    const target = edit.target;
+    const frame = target && recordedOf(target.list);
+    if (!target || !frame || target.call >= frame.callCount) {
+      box.append(element('p', { className: 'inside-hint', textContent:
+        'Choose a call in the list (a click, or Enter) to edit its numbers.' }));
+      return;
+    }
+    const fn = fnOf(frame, target.call);
+    const where = target.list === 'setUp' ? 'the set-up' : `frame ${frame.number}`;
+    box.append(element('p', { textContent: `${callText(frame, target.list, target.call)}: call ${target.call + 1} of ${where}` }));
+    const args = argsOf(frame, target.list, target.call);
+    let k = 0;
+    for (const param of fn.params) {
+      if (param.pointer) continue;
+      const arg = k++;
+      const id = `inside-arg-${arg}`;
+      const name = `${fn.name} ${param.name}`;
+      const rule = ruleOf(fn, arg, args);
+      const row = element('div', { className: 'inside-arg' });
+      const label = element('label', { htmlFor: id, textContent: param.name });
+      const error = element('span', { id: `${id}-why`, className: 'inside-why' });
+      if (rule.kind === 'fixed') {
+        const value = element('output', { id, textContent: valueText(fn, arg, args[arg], args) });
+        value.setAttribute('aria-label', name);
+        error.textContent = `stays: ${rule.reason}`;
+        value.setAttribute('aria-describedby', error.id);
+        row.append(label, value, error);
+      } else if (rule.kind === 'choice') {
+        const select = element('select', { id });
+        select.setAttribute('aria-label', name);
+        for (const choice of rule.choices) {
+          if (!choice.drawn && choice.value !== args[arg]) continue;
+          select.append(element('option', { value: String(choice.value), textContent: choice.name }));
+        }
+        select.value = String(args[arg]);
+        select.addEventListener('change', () => takeEdit(target, arg, Number(select.value), select, error));
+        row.append(label, select, error);
+      } else {
+        const input = element('input', { id, type: 'text', value: valueText(fn, arg, args[arg], args),
+                                          autocomplete: 'off', spellcheck: false });
+        input.setAttribute('inputmode', 'decimal');
+        input.setAttribute('aria-label', name);
+        const take = () => {
+          const value = parseNumber(input.value);
+          if (value === null) refuse(input, error, `${fn.name}: “${input.value}” is not a number.`);
+          else takeEdit(target, arg, value, input, error);
+        };
+        input.addEventListener('change', take);
+        input.addEventListener('keydown', (event) => {
+          if (event.key === 'Enter') take();
+        });
+        row.append(label, input, error);
+      }
+      box.append(row);
+    }
+  }
+
+  // A number as typed: decimal or exponent notation, or Infinity and NaN,
+  // which GL's rules refuse with their reason.
+  function parseNumber(text) {
+    const t = text.trim();
+    if (/^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$/.test(t)) return Number(t);
+    if (/^[-+]?(Infinity|inf)$/i.test(t)) return t.startsWith('-') ? -Infinity : Infinity;
+    if (/^nan$/i.test(t)) return NaN;
+    return null;
+  }
+
+  function refuse(field, error, reason) {
+    field.setAttribute('aria-invalid', 'true');
+    field.setAttribute('aria-describedby', error.id);
+    error.textContent = reason;
+    note(`Refused: ${reason}`);
+    say(`Refused: ${reason}`);
+  }
+
+  function takeEdit(target, arg, value, field, error) {
+    const reason = panel.inside.replay.edit(target.list, target.call, arg, value);
+    if (reason) {
+      refuse(field, error, reason);
+      return false;
+    }
+    field.removeAttribute('aria-invalid');
+    field.removeAttribute('aria-describedby');
+    error.textContent = '';
+    const frame = recordedOf(target.list);
+    const key = editKey(target.list, target.call, arg);
+    const fn = fnOf(frame, target.call);
+    // As the program's rules keep it: a float argument in single precision.
+    const stored = ruleOf(fn, arg, []).kind === 'float' ? Math.fround(value) : value;
+    if (Object.is(stored, frame.arg(target.call, arg))) edit.edits.delete(key);
+    else edit.edits.set(key, { list: target.list, call: target.call, arg, value: stored });
+    note('');
+    say(`${callText(frame, target.list, target.call)}: Replay draws the frame with it`);
+    showEditor();
+    renderRows();
+    (document.getElementById(field.id) || ui.replay).focus();
+    return true;
+  }
+
+  // Draws the held frame again with the edits: first as recorded, once a
+  // held frame, for the picture to compare with.
+  function replayFrame() {
+    if (!canEdit()) return;
+    const replay = panel.inside.replay;
+    if (!panel.frame.replayed) edit.recordedFrame = panel.frame;
+    if (!edit.recorded || edit.frame !== panel.heldFrame) {
+      edit.frame = panel.heldFrame;
+      const recorded = replay.draw(false);
+      if (recorded.refused) return replayRefused(recorded.refused);
+      edit.recorded = recorded;
+    }
+    const drawn = replay.draw(true);
+    if (drawn.refused) return replayRefused(drawn.refused);
+    edit.picture = drawn;
+    const replayed = panel.model.frame(replay.read());
+    replayed.replayed = true;
+    replayed.editCount = edit.edits.size;
+    panel.frame = replayed;
+    // The quad picked stays picked, as the same quad of the replayed frame.
+    if (panel.picked) panel.picked = { quad: panel.picked.quad, hit: null, frame: replayed.number };
+    compare();
+    refresh(true);
+    const edits = edit.edits.size;
+    const text = `Frame ${replayed.number} drawn again with ${edits === 1 ? '1 edit' : `${edits} edits`}: ` +
+      `${edit.changedCount.toLocaleString('en')} of ${(edit.recorded.width * edit.recorded.height).toLocaleString('en')} ` +
+      'pixels differ from the recorded frame.';
+    ui.replayResult.textContent = text;
+    say(text);
+  }
+
+  function replayRefused(reason) {
+    ui.replayResult.textContent = `Not drawn: ${reason}`;
+    note(`Not drawn again: ${reason}`);
+    say(`Not drawn again: ${reason}`);
+  }
+
+  function compare() {
+    const a = edit.recorded.pixels, b = edit.picture.pixels;
+    const changed = new Uint8Array(a.length / 4);
+    let count = 0;
+    for (let i = 0, p = 0; i < a.length; i += 4, ++p) {
+      if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) {
+        changed[p] = 1;
+        ++count;
+      }
+    }
+    edit.changed = changed;
+    edit.changedCount = count;
+  }
+
+  // Every edit gone, and the frame as recorded on the canvas again.
+  function resetFrame() {
+    if (!canEdit()) return;
+    panel.inside.replay.clear();
+    edit.edits.clear();
+    const drawn = panel.inside.replay.draw(false);
+    if (drawn.refused) return replayRefused(drawn.refused);
+    edit.picture = drawn;
+    forgetReplay();
+    readFrames();
+    refresh(true);
+    const text = `Edits removed: frame ${panel.heldFrame} as recorded.`;
+    ui.replayResult.textContent = text;
+    say(text);
+  }
+
+  function forgetReplay() {
+    edit.changed = null;
+    edit.changedCount = 0;
+    edit.recordedFrame = null;
+    if (ui && ui.replayResult) ui.replayResult.textContent = '';
+  }
+
+  // The edits are for the held frame's calls: the program goes on without
+  // them.
+  function dropEdits() {
+    if (panel.inside && panel.inside.replay) panel.inside.replay.clear();
+    edit.edits.clear();
+    edit.recorded = null;
+    edit.picture = null;
+    edit.target = null;
+    forgetReplay();
+  }
+
+  // The changed pixels in magenta, under the picked quad's outline.
+  function drawChanges(context, overlay) {
+    if (!edit.showChanges || !edit.changed || !edit.recorded) return;
+    const w = edit.recorded.width, h = edit.recorded.height;
+    const picture = document.createElement('canvas');
+    picture.width = w;
+    picture.height = h;
+    const pictureContext = picture.getContext('2d');
+    const image = pictureContext.createImageData(w, h);
+    for (let y = 0; y < h; ++y) {
+      for (let x = 0; x < w; ++x) {
+        if (!edit.changed[y * w + x]) continue;
+        // GL's rows start at the bottom.
+        const at = ((h - 1 - y) * w + x) * 4;
+        image.data[at] = 255;
+        image.data[at + 2] = 255;
+        image.data[at + 3] = 220;
+      }
+    }
+    pictureContext.putImageData(image, 0, 0);
+    context.imageSmoothingEnabled = false;
+    context.drawImage(picture, 0, 0, overlay.width, overlay.height);
+  }
+
+  // ---- A link to a moment ------------------------------------------------------
+
+  // The moment the address names: null when it names none. Only digits,
+  // GL's names and numbers are read; anything else is a problem that is
+  // named, never a path or code.
+  function parseMoment(hash) {
+    const text = hash.replace(/^#/, '');
+    if (!text) return null;
+    const moment = { frame: 0, quad: 0, edits: [], problems: [] };
+    if (!/^[A-Za-z0-9_.=&+\-]{1,2000}$/.test(text)) {
+      moment.problems.push('The address’s #… is not a link to a moment: it may hold only names, numbers and =, & and . between them.');
+      return moment;
+    }
+    for (const part of text.split('&')) {
+      const m = /^([a-z][a-z0-9.]{0,15})=([A-Za-z0-9_.+\-]{1,60})$/.exec(part);
+      if (!m) {
+        moment.problems.push(`The link’s “${part.slice(0, 40)}” is not a name and a value.`);
+        continue;
+      }
+      const [, key, value] = m;
+      const editMatch = /^([sf])(\d{1,6})\.(\d)$/.exec(key);
+      if (key === 'frame' || key === 'quad') {
+        if (!/^\d{1,9}$/.test(value)) {
+          moment.problems.push(`The link’s ${key} “${value}” is not a whole number.`);
+          continue;
+        }
+        moment[key] = Number(value);
+      } else if (editMatch) {
+        if (!/^([-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d{1,3})?|GL_[A-Z0-9_]{1,40})$/.test(value)) {
+          moment.problems.push(`The link’s edit ${key}=${value} is neither a number nor a GL name.`);
+          continue;
+        }
+        moment.edits.push({ list: editMatch[1] === 's' ? 'setUp' : 'frame', call: Number(editMatch[2]),
+                            arg: Number(editMatch[3]), key, value });
+      } else {
+        moment.problems.push(`The link names “${key}”, which is not frame, quad or an edit.`);
+      }
+    }
+    if (!moment.frame) {
+      if (moment.quad || moment.edits.length || !moment.problems.length)
+        moment.problems.push(text.includes('frame=') ? 'The link’s frame 0 does not exist: frames are numbered from 1.'
+                                                     : 'The link names no frame (#frame=N).');
+    } else if (moment.frame > LINK_FRAMES) {
+      moment.problems.push(`The link names frame ${moment.frame.toLocaleString('en')}, beyond the ` +
+        `${LINK_FRAMES.toLocaleString('en')} frames a link can reach: the demo runs from its start.`);
+      moment.frame = 0;
+    }
+    return moment;
+  }
+
+  function takeLink() {
+    edit.link = parseMoment(location.hash);
+  }
+
+  // A run that starts while the address names a moment goes there.
+  function openMoment(run) {
+    const link = edit.link;
+    edit.link = null;
+    if (!link) return;
+    if (!link.frame) {
+      note(link.problems.join(' '));
+      return;
+    }
+    edit.going = link;
+    run.replay.goTo(link.frame);
+    if (!panel.open) setOpen(true);
+    pauseRun();
+    ui.frameText.textContent = `going to frame ${link.frame.toLocaleString('en')}…`;
+    note(`Going to frame ${link.frame.toLocaleString('en')}…`);
+  }
+
+  // At the frame the link named: its quad picked, its edits made, and the
+  // frame drawn again with them.
+  function arriveAtMoment(frameNumber) {
+    const link = edit.going;
+    if (!link || frameNumber !== link.frame) return;
+    edit.going = null;
+    const problems = link.problems.slice();
+    const frame = panel.frame;
+    for (const e of link.edits) {
+      const record = e.list === 'setUp' ? panel.setUp : frame;
+      const fn = record && e.call < record.callCount ? fnOf(record, e.call) : null;
+      if (!fn || e.arg >= fn.numeric) {
+        problems.push(`The link’s edit ${e.key}: ${e.list === 'setUp' ? 'the set-up' : `frame ${frameNumber}`} has no such call or argument.`);
+        continue;
+      }
+      const args = argsOf(record, e.list, e.call);
+      let value;
+      if (/^GL_/.test(e.value)) {
+        const rule = ruleOf(fn, e.arg, args);
+        const choice = rule.kind === 'choice' && rule.choices.find((c) => c.name === e.value);
+        if (!choice) {
+          problems.push(`The link’s edit ${e.key}=${e.value}: ${fn.name} takes no ${e.value} there.`);
+          continue;
+        }
+        value = choice.value;
+      } else {
+        value = Number(e.value);
+      }
+      const reason = panel.inside.replay.edit(e.list, e.call, e.arg, value);
+      if (reason) {
+        problems.push(`The link’s edit ${e.key}=${e.value} is refused: ${reason}`);
+        continue;
+      }
+      const stored = ruleOf(fn, e.arg, args).kind === 'float' ? Math.fround(value) : value;
+      if (!Object.is(stored, record.arg(e.call, e.arg)))
+        edit.edits.set(editKey(e.list, e.call, e.arg), { list: e.list, call: e.call, arg: e.arg, value: stored });
+    }
+    if (link.quad) {
+      if (frame && link.quad <= frame.quadCount) {
+        openQuadInList(link.quad - 1);
+        pickQuad(link.quad - 1, null, false);
+      } else {
+        problems.push(`The link names quad ${link.quad.toLocaleString('en')}; frame ${frameNumber} has ` +
+          `${frame ? frame.quadCount.toLocaleString('en') : 0} quads.`);
+      }
+    }
+    if (edit.edits.size) replayFrame();
+    note(problems.join(' '));
+  }
+
+  // The address of what is on screen.
+  function momentLink() {
+    const parts = [];
+    const frameNumber = panel.paused && panel.heldFrame ? panel.heldFrame : panel.presentedFrame;
+    if (!frameNumber) return '';
+    parts.push(`frame=${frameNumber}`);
+    if (panel.picked) parts.push(`quad=${panel.picked.quad + 1}`);
+    const edits = [...edit.edits.values()].sort((a, b) => (a.list === b.list ? a.call - b.call || a.arg - b.arg : a.list === 'setUp' ? -1 : 1));
+    for (const e of edits) {
+      const record = recordedOf(e.list);
+      const fn = fnOf(record, e.call);
+      const name = valueText(fn, e.arg, e.value, argsOf(record, e.list, e.call));
+      const value = /^GL_[A-Z0-9_]+$/.test(name) ? name : String(e.value);
+      parts.push(`${e.list === 'setUp' ? 's' : 'f'}${e.call}.${e.arg}=${value}`);
+    }
+    return `${location.href.split('#')[0]}#${parts.join('&')}`;
+  }
+
+  function copyLink() {
+    const link = momentLink();
+    ui.link.value = link;
+    if (!link) {
+      say('No frame to link to yet');
+      return;
+    }
+    if (navigator.clipboard && navigator.clipboard.writeText)
+      navigator.clipboard.writeText(link).then(() => say('Link copied'), () => say('The link is in the field beside the button'));
+    else
+      say('The link is in the field beside the button: this page may not use the clipboard here');
   }
 
   // ---- Runs -------------------------------------------------------------------
@@ -821,15 +1344,18 @@
     panel.setUp = null;
     panel.picked = null;
     panel.heldFrame = 0;
+    dropEdits();
     panel.canvas.addEventListener('click', onCanvasClick);
     if (panel.open) {
       attachRun();
       refresh(true);
     }
+    openMoment(panel.inside);
   });
 
   document.addEventListener('flagdemo:runend', () => {
     panel.inside = null;
+    edit.going = null;
     panel.ended = true;
     panel.paused = false;
     if (ui) {
@@ -842,11 +1368,28 @@
   // which frame it shows.
   window.flagdemoInside = {
     listedText,
+    // Whether the address names a moment that the next run opens (the page
+    // then starts it without waiting); readLink reads the address again.
+    get opensAMoment() { return !!(edit.link && edit.link.frame); },
+    readLink: takeLink,
+    // The address of what is on screen, as Copy link gives it.
+    link: momentLink,
+    // The last picture Replay or Reset drew, 640 × 480 RGBA from the bottom
+    // row, in base64, for saving it; null before one.
+    replayedPicture() {
+      const p = edit.picture && edit.picture.pixels;
+      if (!p) return null;
+      let text = '';
+      for (let i = 0; i < p.length; i += 0x8000) text += String.fromCharCode.apply(null, p.subarray(i, i + 0x8000));
+      return btoa(text);
+    },
+    get changedPixels() { return edit.changed ? edit.changedCount : -1; },
     get frameNumber() { return panel.frame ? panel.frame.number : 0; },
     get pickedQuad() { return panel.picked ? panel.picked.quad : -1; },
     get paused() { return panel.paused && !!panel.inside && panel.inside.isHeld(); },
   };
 
+  takeLink();
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', build);
   else build();
 })();

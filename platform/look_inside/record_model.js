@@ -116,11 +116,19 @@
       arg(call, k) { return this.args[this.argStart[call] + k]; }
 
       // "glRotatef(30.29997, 1, 0, 0)": each number as the program passed it.
-      text(call) {
+      text(call) { return this.textWith(call, null); }
+
+      // The call with other numbers (args, the call's numeric arguments in
+      // order; null: its own), as an edit would make it.
+      textWith(call, args) {
         const fn = functions[this.fnIndex[call]];
         let k = 0;
-        const parts = fn.params.map((param) =>
-          (param.pointer ? param.name : argText(fn, param, this.arg(call, k++))));
+        const parts = fn.params.map((param) => {
+          if (param.pointer) return param.name;
+          const value = args ? args[k] : this.arg(call, k);
+          ++k;
+          return argText(fn, param, value);
+        });
         return `${fn.name}(${parts.join(', ')})`;
       }
 
@@ -382,15 +390,23 @@
         return { translation, rotations, steps };
       }
 
-      // How many quads were filled and outlined, and the glPolygonMode calls
-      // that chose.
+      // How many quads were filled and outlined, the glPolygonMode calls
+      // that chose, and each face's mode as they leave it (from GL's
+      // default, both filled).
       facing() {
         let filled = 0, outlined = 0;
         for (let quad = 0; quad < this.quadCount; ++quad) {
           if (this.filled(quad)) ++filled;
           else if (this.outlined(quad)) ++outlined;
         }
-        return { filled, outlined, modes: this.callsOf('glPolygonMode').map((c) => this.text(c)) };
+        const calls = this.callsOf('glPolygonMode');
+        let front = E.GL_FILL, back = E.GL_FILL;
+        for (const c of calls) {
+          const face = this.arg(c, 0), mode = this.arg(c, 1);
+          if (face === E.GL_FRONT || face === E.GL_FRONT_AND_BACK) front = mode;
+          if (face === E.GL_BACK || face === E.GL_FRONT_AND_BACK) back = mode;
+        }
+        return { filled, outlined, modes: calls.map((c) => this.text(c)), front, back };
       }
     }
 

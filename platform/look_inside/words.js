@@ -22,6 +22,7 @@
     function explanation(frame, before) {
       const lattice = frame.lattice();
       return [
+        frame.replayed ? replayText(frame) : '',
         `Frame ${frame.number} draws ${count(frame.quadCount)} quads between ` +
         `glBegin(GL_QUADS) and glEnd(), ${count(lattice.vertices)} glVertex3f calls on a lattice of ` +
         `${lattice.columns.size} × ${lattice.rows.size} vertices (${count(lattice.points)} ` +
@@ -70,13 +71,36 @@
       return text;
     }
 
+    // A frame drawn again with edits (frame.replayed, frame.editCount).
+    function replayText(frame) {
+      const edits = frame.editCount === 1 ? '1 edit' : `${count(frame.editCount)} edits`;
+      return `This is frame ${frame.number} drawn again with ${edits} (marked ✎ in the list); the words ` +
+        'below follow the calls as replayed. Reset draws it as recorded.';
+    }
+
+    function modeText(mode) {
+      return mode === E.GL_FILL ? 'filled with the texture' : mode === E.GL_LINE ? 'drawn as outlines'
+        : `drawn as ${enumText(mode)}`;
+    }
+
+    // Why the far side is outlines, or, with the front's mode edited, that
+    // it is no longer.
     function facingText(frame) {
-      const { filled, outlined, modes } = frame.facing();
-      return 'The quads\' corners run clockwise on the side that faced the viewer at the start, which ' +
-        'makes that side GL\'s back face. ' + (modes.length ? `The frame calls ${modes.join(' and ')}: ` : '') +
-        'the back is filled with the texture and the front drawn as outlines, so when the turns bring the ' +
-        'other side round, its quads run counter-clockwise on the screen and show as their edges. ' +
-        `In this frame ${count(filled)} quads are filled and ${count(outlined)} outlined.`;
+      const { filled, outlined, modes, front, back } = frame.facing();
+      let text = 'The quads\' corners run clockwise on the side that faced the viewer at the start, which ' +
+        'makes that side GL\'s back face. ' +
+        (modes.length ? `The frame calls ${modes.join(' and ')}: ` : 'The frame sets no polygon mode, so GL fills both faces: ');
+      if (back === E.GL_FILL && front === E.GL_LINE) {
+        text += 'the back is filled with the texture and the front drawn as outlines, so when the turns bring the ' +
+          'other side round, its quads run counter-clockwise on the screen and show as their edges.';
+      } else if (front === E.GL_LINE) {
+        text += `the back is ${modeText(back)} and the front ${modeText(front)}, so both sides show as their edges.`;
+      } else {
+        text += `the back is ${modeText(back)} and the front ${modeText(front)}, so the far side is no longer ` +
+          `outlines: when the turns bring it round, its quads run counter-clockwise on the screen and are ` +
+          `${modeText(front)}.`;
+      }
+      return `${text} In this frame ${count(filled)} quads are filled and ${count(outlined)} outlined.`;
     }
 
     // A group's header row in the list.
@@ -121,7 +145,8 @@
       const sense = area > 0 ? 'counter-clockwise' : area < 0 ? 'clockwise' : 'none';
       const made = mode === E.GL_FILL ? 'filled' : mode === E.GL_LINE ? 'outlined' : 'not drawn (clipped away)';
       const out = {
-        heading: `Quad ${quad + 1} of ${count(frame.quadCount)}, lattice cell (${cellText(cell)}), frame ${frame.number}`,
+        heading: `Quad ${quad + 1} of ${count(frame.quadCount)}, lattice cell (${cellText(cell)}), frame ${frame.number}` +
+          (frame.replayed ? ', as replayed' : ''),
         caption: 'Its corners, in the order of its glVertex3f calls',
         columns: ['', 'object x, y, z', 'window x, y, z', 'texture s, t', 'wave depth'],
         rows: corners.map((c, i) => [String(i + 1), c.object.map(floatText).join(', '),
@@ -147,7 +172,7 @@
         `${frame.filled(quad) ? 'filled' : 'outlined'}`;
     }
 
-    return { explanation, waveText, turnText, facingText, groupLabel, summary, quadText, picked,
+    return { explanation, waveText, turnText, facingText, replayText, groupLabel, summary, quadText, picked,
              pixelFormatText };
   }
 

@@ -190,6 +190,13 @@
   document.addEventListener('flagdemo:insidetoggle', () => {
     if (current) current.sayRunning();
   });
+  // What Look inside has to say: a link it could not open in full, an edit
+  // GL refuses.
+  document.addEventListener('flagdemo:insidenote', (event) => {
+    if (!current) return;
+    current.insideNote = event.detail.text;
+    current.sayRunning();
+  });
 
   // The loader names the file it read; the visitor knows the picture by the
   // name it had on their side.
@@ -214,6 +221,7 @@
       this.boxOpen = false;
       // What the run's GL could not do with the picture, said while it runs.
       this.note = '';
+      this.insideNote = '';
       this.canvas = freshCanvas(picture);
       this.canvas.addEventListener('webglcontextrestored', () => {
         // The program held GL state it cannot make again: a new run.
@@ -309,7 +317,7 @@
     sayRunning() {
       if (current !== this || this.state !== 'running') return;
       if (this.boxOpen) say('running', 'The demo shows a message: OK closes it.');
-      else say('running', this.note ? `${this.note} ${runningHint()}` : runningHint());
+      else say('running', [this.note, this.insideNote, runningHint()].filter(Boolean).join(' '));
     }
 
     // Thrown inside the run: it ends there.
@@ -529,7 +537,12 @@
   window.addEventListener('error', (event) => failure(event, event.error || event.message));
   window.addEventListener('unhandledrejection', (event) => failure(event, event.reason));
 
-  if (reducedMotion.matches) {
+  // A link to a moment opens it at once: the demo waits there, paused.
+  window.addEventListener('hashchange', () => {
+    window.flagdemoInside.readLink();
+    startRun();
+  });
+  if (reducedMotion.matches && !window.flagdemoInside.opensAMoment) {
     say('ready', 'This page shows a flag that waves and spins without a pause. Your device asks ' +
         'for reduced motion, so it waits until you start it.', START);
   } else {

@@ -28,7 +28,8 @@
 //     (Look inside's, platform/look_inside/hold.js): hold.presented(frame)
 //     when a frame is shown, hold.release(frame, go) when the page's pacing
 //     would let the program go on (go() lets it), hold.paused while it
-//     keeps the program's keys; null gives it up;
+//     keeps the program's keys, hold.hurried() when it wants the next frame
+//     at once rather than at the display's pace; null gives it up;
 //   frame                        the last frame presented, counted by the
 //     host (platform/web/frames.h), the number every frame is named by;
 //   terminate()                  the run ends from outside, as a killed
@@ -213,7 +214,10 @@ var FlagdemoPage = {
         else go();
       };
     };
-    if (Module['flagdemoFramePacing'] === 'message') {
+    // A hold may want the next frame at once (Look inside on its way to a
+    // frame, which it does not draw).
+    var hurried = this.hold && this.hold.hurried && this.hold.hurried();
+    if (hurried || Module['flagdemoFramePacing'] === 'message') {
       if (!this.channel) {
         this.channel = new MessageChannel();
         this.channel.port1.onmessage = function() {

@@ -61,15 +61,15 @@ Angles AnglesOfFrame(int frame) {
   return a;
 }
 
-double FacingOfFrame(int frame) {
-  const Angles a = AnglesOfFrame(frame);
-  return std::cos(Radians(a.x)) * std::cos(Radians(a.y));
-}
+double FacingOfFrame(int frame) { return FacingOf(AnglesOfFrame(frame)); }
 
-ProjectedGrid ProjectFrame(int frame) {
+double FacingOf(const Angles& a) { return std::cos(Radians(a.x)) * std::cos(Radians(a.y)); }
+
+ProjectedGrid ProjectFrame(int frame) { return ProjectFrame(frame, AnglesOfFrame(frame)); }
+
+ProjectedGrid ProjectFrame(int frame, const Angles& angles) {
   InitFlagGrid();
   for (int n = 1; n < frame; ++n) ShiftWave();
-  const Angles angles = AnglesOfFrame(frame);
   ProjectedGrid grid;
   for (int i = 0; i < kSide; ++i) {
     for (int j = 0; j < kSide; ++j) {

@@ -24,6 +24,7 @@ Angles AnglesOfFrame(int frame);
 // about x and y (the turn about z leaves it alone). Negative: the side that
 // faced away at the start now faces the viewer.
 double FacingOfFrame(int frame);
+double FacingOf(const Angles& angles);
 
 // Window coordinates: pixels, origin at the bottom left, as glReadPixels
 // rows are numbered.
@@ -38,6 +39,8 @@ using ProjectedGrid = std::array<std::array<Point, kSide>, kSide>;
 // Runs the real InitFlagGrid and ShiftWave for the grid frame n is drawn
 // with, then leaves the grid's globals as a fresh process has them.
 ProjectedGrid ProjectFrame(int frame);
+// The same grid turned by other angles: frame n with its turns edited.
+ProjectedGrid ProjectFrame(int frame, const Angles& angles);
 
 // Which pixel centres the flag's quads cover, as a table of the window.
 class Coverage {

@@ -50,8 +50,8 @@ bool SizeFits(const Frame& frame, std::vector<std::string>* faults) {
 
 }  // namespace
 
-Census Count(const Frame& frame, int n) {
-  const Coverage coverage(ProjectFrame(n));
+static Census CountIn(const Frame& frame, const ProjectedGrid& grid) {
+  const Coverage coverage(grid);
   Census c;
   for (int y = 0; y < frame.height; ++y) {
     for (int x = 0; x < frame.width; ++x) {
@@ -72,6 +72,8 @@ Census Count(const Frame& frame, int n) {
   }
   return c;
 }
+
+Census Count(const Frame& frame, int n) { return CountIn(frame, ProjectFrame(n)); }
 
 int OutlinedFrame() {
   int best = 2;
@@ -112,9 +114,13 @@ std::vector<std::string> CheckCornersUpright(const Frame& frame) {
 }
 
 std::vector<std::string> CheckFilled(const Frame& frame, int n) {
+  return CheckFilled(frame, n, AnglesOfFrame(n));
+}
+
+std::vector<std::string> CheckFilled(const Frame& frame, int n, const Angles& angles) {
   std::vector<std::string> faults;
   if (!SizeFits(frame, &faults)) return faults;
-  const Census c = Count(frame, n);
+  const Census c = CountIn(frame, ProjectFrame(n, angles));
   std::printf("frame %d: %d inside (%d black, %d texture colours), %d outside (%d not black)\n", n,
               c.inside, c.insideBlack, c.insideTexture, c.outside, c.outsideNotBlack);
   if (c.inside <= 50000) faults.push_back("the predicted flag is implausibly small");

@@ -40,6 +40,9 @@ int OutlinedFrame();
 // when it passes. They expect a kWidth × kHeight frame.
 std::vector<std::string> CheckCornersUpright(const Frame& frame);
 std::vector<std::string> CheckFilled(const Frame& frame, int n);
+// Frame n's grid turned by other angles, filled (a frame drawn again with
+// its turns edited).
+std::vector<std::string> CheckFilled(const Frame& frame, int n, const Angles& angles);
 std::vector<std::string> CheckOutlined(const Frame& frame, int n);
 
 }  // namespace frames

@@ -7,6 +7,11 @@
 // far side must show it as outlines. Exit code 0 when it does; each fault on
 // a line of its own otherwise.
 //
+//   flagdemo_frame_check <frame number> <rgba file> --angles <x> <y> <z>
+//
+// checks it as frame n's flag turned by those angles instead, filled (a
+// frame drawn again with its turns edited).
+//
 //   flagdemo_frame_check --vertices <frame number>
 //
 // prints where the geometry puts each vertex of the frame instead, a line
@@ -29,7 +34,8 @@ int main(int argc, char** argv) {
         std::printf("%d %d %.9f %.9f %.9f\n", i, j, grid[i][j].x, grid[i][j].y, grid[i][j].depth);
     return 0;
   }
-  if (argc != 3) {
+  const bool turned = argc == 7 && std::string(argv[3]) == "--angles";
+  if (argc != 3 && !turned) {
     std::fprintf(stderr, "usage: %s <frame number> <rgba file>\n", argv[0]);
     return 2;
   }
@@ -44,7 +50,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<std::string> faults;
-  if (frames::FacingOfFrame(n) < 0) {
+  if (turned) {
+    frames::Angles angles;
+    angles.x = std::strtof(argv[4], nullptr);
+    angles.y = std::strtof(argv[5], nullptr);
+    angles.z = std::strtof(argv[6], nullptr);
+    faults = frames::CheckFilled(frame, n, angles);
+  } else if (frames::FacingOfFrame(n) < 0) {
     faults = frames::CheckOutlined(frame, n);
   } else {
     faults = frames::CheckFilled(frame, n);
