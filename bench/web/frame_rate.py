@@ -25,7 +25,7 @@ time between frames.
         [--pictures <folder>]
 
 Beside the program's page, the same page with its "Look inside" panel open
-(recording every frame's calls); with --beside, also another build's page
+(which records a pair of frames every 100 ms); with --beside, also another build's page
 (today's main, say) in the same rounds, for a change's cost side by side.
 
 With --legacy-gl, the same program over emscripten's own legacy GL

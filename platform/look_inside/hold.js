@@ -7,6 +7,12 @@
 // frames out of the program's memory for the panel, reading their layout
 // from the program's own description of it (README.md).
 //
+// Recording a frame costs about three times the program's own work on it,
+// so while the program runs at its own pace only a pair of frames (one and
+// the one before it, for what changed) is recorded every SAMPLE_MS, more
+// often than the panel reads them; paused, paced or on its way to a frame,
+// every frame is.
+//
 // The panel (panel.js, in the page) attaches to the run it looks at and
 // hears from it through three calls: presented(frame, recorded) after each
 // frame while it is attached, held(frame) when the program is held with
@@ -22,11 +28,27 @@ var FlagdemoLookInside = {
   shownRecorded: false,
   lastGo: 0,
   described: null,
+  SAMPLE_MS: 100,
+  lastSample: 0,
+  // Frames still to record of the pair begun; whether the program records
+  // the frame it draws next; whether the frame on screen, and the one
+  // before it, were left out to save time.
+  toRecord: 0,
+  recordingNext: true,
+  drawingSkipped: false,
+  shownSkipped: false,
+  beforeSkipped: false,
 
   attach: function(panel) {
     this.panel = panel;
     this.shownRecorded = false;
     Module['_flagdemo_look_inside_record_frames'](1);
+    // The frames from the one the program draws next are recorded, the
+    // first a pair's; the program is told at that frame's start.
+    this.recordingNext = null;
+    this.drawingSkipped = this.shownSkipped = this.beforeSkipped = false;
+    this.toRecord = 1;
+    this.lastSample = performance.now();
     Module['flagdemoPage'].setHold(this);
   },
 
@@ -46,7 +68,13 @@ var FlagdemoLookInside = {
   presented: function(frame) {
     if (!this.panel) return;
     var view = Module['_flagdemo_look_inside_record'](1);
-    this.shownRecorded = HEAP32[(view + this.description().recordView.frame) >> 2] === frame;
+    this.beforeSkipped = this.shownSkipped;
+    this.shownSkipped = this.drawingSkipped;
+    // A frame the panel can show is recorded, and so is the one before it
+    // unless that one could not be (the first after the panel opened, or
+    // the one that a link's frame follows).
+    this.shownRecorded = HEAP32[(view + this.description().recordView.frame) >> 2] === frame &&
+                         !this.beforeSkipped;
     this.panel.presented(frame, this.shownRecorded);
   },
 
@@ -57,6 +85,7 @@ var FlagdemoLookInside = {
       go();
       return;
     }
+    this.chooseRecorded();
     var self = this;
     // Held only on a frame the panel can show: one drawn before it was
     // attached lets the program draw the next, which is recorded.
@@ -80,6 +109,24 @@ var FlagdemoLookInside = {
       }, wait);
     } else {
       run();
+    }
+  },
+
+  // Whether the frame the program draws once it goes on is recorded, and
+  // the program told when that changes.
+  chooseRecorded: function() {
+    var every = this.paused || this.pace > 0 || (this.hurried ? this.hurried() : false);
+    var now = performance.now();
+    if (!every && this.toRecord === 0 && now - this.lastSample >= this.SAMPLE_MS) {
+      this.toRecord = 2;
+      this.lastSample = now;
+    }
+    var on = every || this.toRecord > 0;
+    if (this.toRecord > 0) --this.toRecord;
+    this.drawingSkipped = !on;
+    if (on !== this.recordingNext) {
+      this.recordingNext = on;
+      Module['_flagdemo_look_inside_record_next'](on ? 1 : 0);
     }
   },
 

@@ -2,8 +2,10 @@
 // them. The set-up (everything from wglCreateContext until the window is
 // shown, or until the first SwapBuffers of a window shown before it) is
 // kept once, as GL keeps its state: a dozen calls. A frame is recorded only
-// while the panel is open, and recording starts and stops at SwapBuffers,
-// so a record always holds one whole frame's calls. The panel reads the
+// while the panel is open and wants that frame, and recording starts and
+// stops at SwapBuffers, so a record always holds one whole frame's calls.
+// Recording a frame costs about three times the program's own work on it,
+// so a running panel asks only for the frames it reads (hold.js). The panel reads the
 // frame on screen and the one before it, to tell what changed between
 // them.
 //
@@ -39,9 +41,10 @@ Recorded* g_shown = &g_frames[1];
 Recorded* g_before = &g_frames[2];
 Recorded g_setUp;
 bool g_settingUp = false;
-// The panel wants frames; and the frame being written started at a frame
-// boundary with it on.
+// The panel wants frames, and the next one; and the frame being written
+// started at a frame boundary with both on.
 bool g_wanted = false;
+bool g_wantedNext = true;
 bool g_writingWhole = false;
 FrameRecorder g_recorder;
 bool g_pixelFormatSet = false;
@@ -61,7 +64,7 @@ void StartFrame() {
   g_writing->frame = 0;
   // Frames on the way to a frame that a link names are not drawn, and
   // there is nothing to show of them.
-  g_writingWhole = g_wanted && !GoingToFrame();
+  g_writingWhole = g_wanted && g_wantedNext && !GoingToFrame();
   WriteInto(g_writingWhole ? &g_writing->calls : nullptr);
 }
 
@@ -157,6 +160,7 @@ extern "C" {
 // kept of frames is dropped.
 EMSCRIPTEN_KEEPALIVE void flagdemo_look_inside_record_frames(int on) {
   g_wanted = on != 0;
+  g_wantedNext = true;
   if (g_wanted) return;
   g_writingWhole = false;
   if (!g_settingUp) WriteInto(nullptr);
@@ -164,6 +168,14 @@ EMSCRIPTEN_KEEPALIVE void flagdemo_look_inside_record_frames(int on) {
     r.calls.Clear();
     r.frame = 0;
   }
+}
+
+// Whether the frame that the program draws next is recorded (1, as it is
+// until asked otherwise) or not (0), asked at a frame boundary: while the
+// program waits in SwapBuffers for its next frame.
+EMSCRIPTEN_KEEPALIVE void flagdemo_look_inside_record_next(int on) {
+  g_wantedNext = on != 0;
+  if (g_wanted && !g_settingUp) StartFrame();
 }
 
 // which: 0 the set-up, 1 the frame on screen, 2 the frame before it.

@@ -22,6 +22,7 @@ char* flagdemo_key_buffers();
 int flagdemo_key_event(int down, int repeat, int shift, int ctrl, int alt, int numLock);
 void flagdemo_close_window();
 void flagdemo_look_inside_record_frames(int on);
+void flagdemo_look_inside_record_next(int on);
 const look_inside::RecordView* flagdemo_look_inside_record(int which);
 }
 
@@ -176,7 +177,8 @@ TEST_F(WebHostTest, ThePagesCloseRequestIsWmCloseForTheWindowWhileThereIsOne) {
 
 // The set-up is recorded from the context's creation until the window is
 // shown; a frame only while the panel asks, and only whole: from the
-// SwapBuffers after it asked to the next. Closed, nothing more is kept.
+// SwapBuffers after it asked to the next, and not one that it leaves out
+// between frames. Closed, nothing more is kept.
 TEST_F(WebHostTest, LookInsideKeepsTheSetUpAndWholeFramesOnlyWhileThePanelIsOpen) {
   ShowWindow(window_, SW_HIDE);
   const std::pair<HDC, HGLRC> made = MakeContext(window_);
@@ -221,6 +223,17 @@ TEST_F(WebHostTest, LookInsideKeepsTheSetUpAndWholeFramesOnlyWhileThePanelIsOpen
   EXPECT_EQ(shown().frame, n + 3);
   EXPECT_EQ(before().frame, n + 2);
   EXPECT_EQ(before().calls, 3);
+  // A frame the panel leaves out, said between frames, keeps the records as
+  // they were; the next one it wants is recorded whole.
+  flagdemo_look_inside_record_next(0);
+  ASSERT_TRUE(frame());
+  EXPECT_EQ(shown().frame, n + 3);
+  EXPECT_EQ(before().frame, n + 2);
+  flagdemo_look_inside_record_next(1);
+  ASSERT_TRUE(frame());
+  EXPECT_EQ(shown().frame, n + 5);
+  EXPECT_EQ(shown().calls, 3);
+  EXPECT_EQ(before().frame, n + 3) << "the frame left out is not the one before";
 
   flagdemo_look_inside_record_frames(0);
   EXPECT_EQ(shown().frame, 0);
