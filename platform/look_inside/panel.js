@@ -53,7 +53,8 @@
     rowTops: [0],     // each row's top in the list, and the list's height last
     active: 0,
     picked: null,     // { quad, hit, frame } on the frame shown
-    clickNote: null,  // { frame, message }: what a click found, no quad
+    clickNote: null,  // what a click found when it found no quad
+    pendingPick: null, // { px, py }: a click waiting for the frame paused on
     lastRefresh: 0,
   };
   let ui = null;
@@ -241,6 +242,7 @@
     panel.words = createWords(panel.model);
     panel.setUp = null;
     panel.clickNote = null;
+    panel.pendingPick = null;
     readSetUp();
     updateTime();
   }
@@ -277,11 +279,18 @@
       panel.heldFrame = frameNumber;
       readFrames();
       refresh(true);
+      const pending = panel.pendingPick;
+      panel.pendingPick = null;
+      if (pending) {
+        if (panel.frame && panel.frame.number === panel.presentedFrame) pickAt(panel.frame, pending.px, pending.py);
+        else noteClick('The frame on screen was drawn before Look inside opened: the next one is recorded.');
+      }
       say(`Paused at frame ${frameNumber}`);
       arriveAtMoment(frameNumber);
     },
     resumed() {
       panel.paused = false;
+      panel.clickNote = null;
       dropEdits();
       updateTime();
       showEditor();
@@ -312,6 +321,8 @@
 
   function resumeRun() {
     if (!panel.inside) return;
+    panel.clickNote = null;
+    panel.pendingPick = null;
     panel.inside.resume();
     panel.paused = false;
     updateTime();
@@ -320,6 +331,7 @@
 
   function stepFrame() {
     if (!panel.inside || !panel.paused) return;
+    panel.clickNote = null;
     panel.inside.step();
   }
 
@@ -689,7 +701,8 @@
     // bottom left), sampled at its centre as GL samples it.
     const px = Math.floor((event.clientX - box.left) * canvas.width / box.width) + 0.5;
     const py = canvas.height - 1 - Math.floor((event.clientY - box.top) * canvas.height / box.height) + 0.5;
-    if (!panel.paused) pauseRun();
+    const wasRunning = !panel.paused;
+    if (wasRunning) pauseRun();
     // The frame on screen, read now if the list shows an older one.
     if (!panel.frame || panel.frame.number !== panel.presentedFrame) {
       readFrames();
@@ -697,18 +710,22 @@
     }
     const target = panel.frame;
     if (!target || target.number !== panel.presentedFrame) {
-      noteClick('The frame on screen was drawn before Look inside opened: the next one is recorded.');
-      revealQuad(true);
+      // While it runs, the program records a frame now and then, and the
+      // frame it pauses on; the pick waits for that one (held).
+      if (wasRunning) panel.pendingPick = { px, py };
+      else noteClick('The frame on screen was drawn before Look inside opened: the next one is recorded.');
       return;
     }
+    pickAt(target, px, py);
+  }
+
+  // A click's pick on the frame on screen: the quad GL kept at the pixel's
+  // centre (px, py), in window coordinates.
+  function pickAt(target, px, py) {
     const hit = target.pick(px, py);
     if (!hit) {
-      panel.picked = null;
-      drawOverlay();
       noteClick(`Nothing was drawn at pixel (${px - 0.5}, ${py - 0.5}): the clear colour shows.`);
       say('Nothing drawn there');
-      renderRows();
-      revealQuad(true);
       return;
     }
     hit.x = px;
@@ -759,12 +776,17 @@
     context.stroke();
   }
 
-  // What a click on the canvas found when it found no quad stays said while
-  // its frame is on screen: the program reaches its hold after the click,
-  // and the refresh that comes with it must not put the hint back.
+  // What a click on the canvas found when it found no quad stays said
+  // until the program moves on (Resume, Step) or a quad is picked: the
+  // program reaches its hold after the click, a frame or two on, and the
+  // refresh that comes with it must not put the hint back.
   function noteClick(message) {
-    panel.clickNote = { frame: panel.presentedFrame, message };
+    panel.picked = null;
+    panel.clickNote = message;
+    drawOverlay();
+    renderRows();
     showQuad(message);
+    revealQuad(true);
   }
 
   // The box is made again as frames come; the focus, when it was in it,
@@ -772,9 +794,8 @@
   function showQuad(message) {
     const box = ui.quad;
     const focused = box.contains(document.activeElement);
-    const note = panel.clickNote;
-    if (note && (panel.picked || note.frame !== panel.presentedFrame)) panel.clickNote = null;
-    else if (!message && note) message = note.message;
+    if (panel.picked) panel.clickNote = null;
+    else if (!message && panel.clickNote) message = panel.clickNote;
     fillQuad(box, message);
     const first = box.firstElementChild;
     if (focused && first && first.tabIndex === -1) first.focus({ preventScroll: true });
