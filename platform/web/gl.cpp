@@ -1,22 +1,8 @@
-// The canvas's WebGL 2 context under the GL 1.1 subset, and presenting:
-// Present is where the program's own loop gives the browser its turn; the
-// frame is shown and the page's events arrive meanwhile.
+// The canvas's WebGL 2 context under the GL 1.1 subset (Present, the same
+// for every GL, is frames.cpp's).
 #include "platform/gl11/subset.h"
-#include "platform/web/frames.h"
 #include "platform/web/page.h"
 #include "platform/web/web_host.h"
-
-namespace {
-
-int g_framesPresented = 0;
-
-}  // namespace
-
-namespace webhost {
-
-int FramesPresented() { return g_framesPresented; }
-
-}  // namespace webhost
 
 namespace host {
 
@@ -41,11 +27,6 @@ bool MakeCurrent(Surface*, Context* context) {
 void DeleteContext(Context* context) {
   page::DestroyGlContext();
   delete context;
-}
-
-bool Present(Surface*) {
-  page::NextFrame(++g_framesPresented);
-  return true;
 }
 
 }  // namespace host

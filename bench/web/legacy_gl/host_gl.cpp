@@ -1,7 +1,6 @@
 // The web host's WGL over emscripten's legacy GL emulation: the context is
 // emscripten's (emulated_gl.js), and the program's GL calls are
 // library_glemu.js's own.
-#include "platform/web/frames.h"
 #include "platform/web/page.h"
 #include "platform/web/web_host.h"
 #include "platform/win32.h"
@@ -9,18 +8,6 @@
 // GL 1.1's glClearDepth takes a double; emscripten has only GLES's float one.
 extern "C" void glClearDepthf(float depth);
 extern "C" void APIENTRY glClearDepth(GLclampd depth) { glClearDepthf(static_cast<float>(depth)); }
-
-namespace {
-
-int g_framesPresented = 0;
-
-}  // namespace
-
-namespace webhost {
-
-int FramesPresented() { return g_framesPresented; }
-
-}  // namespace webhost
 
 namespace host {
 
@@ -40,11 +27,6 @@ bool MakeCurrent(Surface*, Context*) { return true; }
 void DeleteContext(Context* context) {
   page::DestroyGlContext();
   delete context;
-}
-
-bool Present(Surface*) {
-  page::NextFrame(++g_framesPresented);
-  return true;
 }
 
 }  // namespace host
