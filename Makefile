@@ -59,12 +59,13 @@ bench: build
 # (docs/performance.md). The browsers, Xvfb and ImageMagick come with the
 # test packages.
 bench-web: deps web
-	cmake --build --preset web --target flagdemo_legacy_gl flagdemo_legacy_gl_page
+	cmake --build --preset web --target flagdemo_legacy_gl flagdemo_legacy_gl_page flagdemo_least_program
 	cmake --preset native
 	cmake --build --preset native --target flagdemo_frame_runner flag_texture
 	$(PYTHON) bench/web/frame_rate.py build/web/bin --legacy-gl build/web/legacy-gl \
 	  --native-runner build/native/bin/flagdemo_frame_runner
-	scripts/with-display --private $(PYTHON) bench/web/first_frame.py build/web/bin
+	scripts/with-display --private $(PYTHON) bench/web/first_frame.py build/web/bin \
+	  --least-program build/web/least-program
 
 # make fuzz FUZZ_SECONDS=60 for a shorter run.
 fuzz:

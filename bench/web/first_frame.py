@@ -13,12 +13,16 @@ by the page's own clock:
   just started a new browser, with a new profile, for each load.
 
     python3 bench/web/first_frame.py <build/web/bin> [rounds] [--browsers chromium,firefox]
-        [--beside <other bin>]
+        [--least-program <build/web/least-program>] [--beside <other bin>]
 
-With --beside, another build's page (today's main, say) in the same rounds.
+With --least-program, least_program.html in the same rounds: one triangle
+drawn by the least program that emscripten builds (bench/web/least_program),
+its runtime started and its context made through emscripten's own API. It
+is the floor under any page whose program emscripten builds, the program's
+among them. With --beside, another build's page (today's main, say).
 
 Prints each setting's times (median and range) and the median of the
-rounds' ratios, the program's page to the triangle's.
+rounds' ratios, each page's to the triangle's.
 """
 import argparse
 import os
@@ -47,6 +51,8 @@ document.addEventListener('flagdemo:frame', (event) => {
 """
 PAGES = [('program', 'flagdemo.html', FIRST_FRAME), ('one triangle', 'one_triangle.html', None)]
 BESIDE = ('beside', 'beside/flagdemo.html', FIRST_FRAME)
+LEAST = ('least program', 'least-program/least_program.html', None)
+LEAST_FILES = ['least_program.html', 'least_program.js', 'least_program.wasm']
 SETTINGS = ['warm', 'first visit', 'just started']
 # The most the program's page may take, as a share of the triangle's.
 BOUND = 1.1
@@ -132,6 +138,14 @@ def report(name, times):
               f"{statistics.median(triangle):.0f} ms ({min(triangle):.0f}-{max(triangle):.0f}); "
               f"ratio median {median:.2f} of {', '.join(f'{r:.2f}' for r in ratios)} "
               f"(bound: at most {BOUND}; {verdict} it)", flush=True)
+        if 'least program' in times[setting]:
+            least = times[setting]['least program']
+            floor = statistics.median(sorted(f / t for f, t in zip(least, triangle)))
+            above = statistics.median(sorted(p / f for p, f in zip(program, least)))
+            print(f"{name}, {setting}: least program {statistics.median(least):.0f} ms "
+                  f"({min(least):.0f}-{max(least):.0f}); ratio to the triangle: median "
+                  f"{floor:.2f} (the floor for a program emscripten builds); the program's "
+                  f"page to it: median {above:.2f}", flush=True)
         if 'beside' in times[setting]:
             beside = times[setting]['beside']
             ratios = sorted(b / p for b, p in zip(beside, program))
@@ -146,6 +160,8 @@ def main(argv):
     parser.add_argument('bin', help="the web build's bin folder (build/web/bin)")
     parser.add_argument('rounds', nargs='?', type=int, default=5)
     parser.add_argument('--browsers', default='chromium,firefox')
+    parser.add_argument('--least-program', help="the folder of least_program.html "
+                        "(build/web/least-program), measured in the same rounds")
     parser.add_argument('--beside', help="another build's bin folder, measured in the same rounds")
     args = parser.parse_args(argv[1:])
     if args.rounds < 1:
@@ -156,12 +172,19 @@ def main(argv):
             print(f'first_frame.py: {folder} holds no page: build the web preset first',
                   file=sys.stderr)
             return 2
-    pages = PAGES + [BESIDE] if args.beside else PAGES
+    if args.least_program and not all(os.path.isfile(os.path.join(args.least_program, name))
+                                      for name in LEAST_FILES):
+        print(f'first_frame.py: {args.least_program} holds no least_program.html: build the '
+              'web preset\'s flagdemo_least_program first', file=sys.stderr)
+        return 2
+    pages = PAGES + ([LEAST] if args.least_program else []) + ([BESIDE] if args.beside else [])
     load_before = os.getloadavg()
     with tempfile.TemporaryDirectory(prefix='flagdemo-first-frame-') as root:
         for name in PAGE_FILES:
             shutil.copyfile(os.path.join(args.bin, name), os.path.join(root, name))
         shutil.copyfile(os.path.join(here, 'one_triangle.html'), os.path.join(root, 'one_triangle.html'))
+        if args.least_program:
+            shutil.copytree(args.least_program, os.path.join(root, 'least-program'))
         if args.beside:
             os.mkdir(os.path.join(root, 'beside'))
             for name in PAGE_FILES:

@@ -1,12 +1,13 @@
 # cmake -DSOURCE=<flagdemo.html> -DOUTPUT=<file> -P assemble_page.cmake
 # The page is one file: the stylesheet and the scripts that flagdemo.html
-# names (launcher.js beside it, and Look inside's in platform/look_inside)
+# names (loader.js and launcher.js beside it, and Look inside's in platform/look_inside)
 # are written into it, so that the page's folder keeps its five files
 # (prune_page_folder.cmake).
 cmake_minimum_required(VERSION 3.20)
 get_filename_component(dir "${SOURCE}" DIRECTORY)
 file(READ "${SOURCE}" page)
-foreach(pair "../look_inside/panel.css|<link rel=\"stylesheet\" href=\"../look_inside/panel.css\">|<style>|</style>"
+foreach(pair "loader.js|<script src=\"loader.js\"></script>|<script>|</script>"
+             "../look_inside/panel.css|<link rel=\"stylesheet\" href=\"../look_inside/panel.css\">|<style>|</style>"
              "../look_inside/record_model.js|<script src=\"../look_inside/record_model.js\"></script>|<script>|</script>"
              "../look_inside/words.js|<script src=\"../look_inside/words.js\"></script>|<script>|</script>"
              "../look_inside/panel.js|<script src=\"../look_inside/panel.js\"></script>|<script>|</script>"

@@ -1,9 +1,9 @@
-// The page around the program. It fetches flagdemo.js, flagdemo.wasm and
-// flagdemo.data once, all at once (the page's head starts the fetches), and
-// says how much has arrived; each run of the program is a fresh instance of it on
-// a fresh canvas, so a run starts from WinMain with zeroed globals as a new
-// process does, and a run that ends takes its memory and its GL context
-// with it. The page gives the current run its keys and gestures and says
+// The page around the program. loader.js, in the page's head, fetches
+// flagdemo.js, flagdemo.wasm and flagdemo.data once, all at once, and the
+// page says how much has arrived. Each run of the program is a fresh
+// instance of it on a fresh canvas, so a run starts from WinMain with zeroed
+// globals as a new process does, and a run that ends takes its memory and
+// its GL context with it. The page gives the current run its keys and gestures and says
 // on the status line how each run ended, or why none could start.
 //
 // A visitor's own picture, chosen with the file control or dropped anywhere
@@ -63,8 +63,9 @@
   const START = { label: 'Start the demo', run: () => startRun({ fullscreenAtOnce: true }) };
   const RELOAD = { label: 'Try again', run: () => location.reload() };
 
-  // A browser loads WebAssembly and the data file only over HTTP.
-  if (location.protocol === 'file:') {
+  // A browser loads WebAssembly and the data file only over HTTP
+  // (loader.js fetches nothing from disk).
+  if (!window.flagdemoLoading) {
     say('failed', 'This page was opened from disk, and a browser loads its WebAssembly and its ' +
         'data only over HTTP. From the unpacked web package: run python3 -m http.server ' +
         '--bind 127.0.0.1 8000 in its folder, then open http://127.0.0.1:8000/flagdemo.html. ' +
@@ -72,105 +73,26 @@
     return;
   }
 
-  class LoadError extends Error {}
+  const loading = window.flagdemoLoading;
+  const LoadError = loading.LoadError;
+  const files = loading.files;
 
   function describe(error) {
     if (error instanceof Error) return error.message || error.name;
     return String(error);
   }
 
-  function httpStatus(name, response) {
-    return new LoadError(`${name} could not be loaded: HTTP ${response.status}` +
-                         (response.statusText ? ` ${response.statusText}` : '') + '.');
-  }
-
-  // The page's head has started the fetch (flagdemo.html).
-  function fetchFile(name) {
-    const started = window.flagdemoFetches && window.flagdemoFetches[name];
-    if (started) delete window.flagdemoFetches[name];
-    return (started || fetch(name)).then((response) => {
-      if (!response.ok) throw httpStatus(name, response);
-      return response;
-    }, (error) => {
-      throw new LoadError(`${name} could not be loaded: ${describe(error)}.`);
-    });
-  }
-
-  // How much of the three files has arrived, for the status line while a
-  // run waits for them: each body counted as it streams through to its
-  // reader. The figure is shown once every file has said its length; a
-  // file sent compressed says the length of what is sent, not of what the
-  // body gives, so it leaves the line at "loading…".
-  const arriving = { files: 3, sized: 0, total: 0, received: 0, shown: '' };
-  function counted(response) {
-    const length = Number(response.headers.get('Content-Length'));
-    if (!response.body || !(length > 0) || response.headers.get('Content-Encoding')) return response;
-    ++arriving.sized;
-    arriving.total += length;
-    const reader = response.body.getReader();
-    const body = new ReadableStream({
-      pull: (controller) => reader.read().then(({ done, value }) => {
-        if (done) {
-          controller.close();
-          return;
-        }
-        arriving.received += value.byteLength;
-        sayArriving();
-        controller.enqueue(value);
-      }),
-      cancel: (reason) => reader.cancel(reason),
-    });
-    return new Response(body, { status: response.status, statusText: response.statusText,
-                                headers: response.headers });
-  }
+  // How much of the three files has arrived, on the status line while a
+  // run waits for them (loader.js counts it).
+  const arriving = loading.arriving;
+  let arrivingShown = '';
   function sayArriving() {
     if (arriving.sized < arriving.files || status.dataset.state !== 'loading') return;
     const percent = Math.min(100, Math.floor(arriving.received * 100 / arriving.total));
     const text = `loading… ${percent} %`;
-    if (text !== arriving.shown) say('loading', arriving.shown = text);
+    if (text !== arrivingShown) say('loading', arrivingShown = text);
   }
-
-  // flagdemo.js defines createFlagdemo, which makes an instance of the
-  // program. It is fetched, so that its bytes count with the others', and
-  // run from what arrived.
-  const program = fetchFile('flagdemo.js')
-    .then((response) => counted(response).blob())
-    .catch((error) => {
-      throw error instanceof LoadError ? error
-        : new LoadError(`flagdemo.js could not be loaded: ${describe(error)}.`);
-    })
-    .then((source) => new Promise((resolve, reject) => {
-      const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
-      const script = document.createElement('script');
-      script.src = url;
-      script.onload = () => {
-        URL.revokeObjectURL(url);
-        if (typeof createFlagdemo === 'function') resolve(createFlagdemo);
-        else reject(new LoadError('flagdemo.js is not the program: it defines no createFlagdemo.'));
-      };
-      script.onerror = () => {
-        URL.revokeObjectURL(url);
-        reject(new LoadError('flagdemo.js could not be run.'));
-      };
-      document.body.appendChild(script);
-    }));
-  // Compiled once, while it downloads when the server names its type;
-  // every run instantiates the one module.
-  const wasm = fetchFile('flagdemo.wasm').then((response) => {
-    const type = response.headers.get('Content-Type') || '';
-    const compiled = type.split(';')[0].trim() === 'application/wasm'
-      ? WebAssembly.compileStreaming(counted(response))
-      : counted(response).arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
-    return compiled.catch((error) => {
-      throw new LoadError('flagdemo.wasm is not a WebAssembly module that this browser can run: ' +
-                          `${describe(error)}.`);
-    });
-  });
-  const data = fetchFile('flagdemo.data').then((response) => counted(response).arrayBuffer());
-  const files = Promise.all([program, wasm, data])
-    .then(([create, module, bytes]) => ({ create, module, bytes }));
-  // Failures are said by the run that waits for them.
-  files.catch(() => {});
+  arriving.onChange = sayArriving;
 
   let current = null;
   let runs = 0;
@@ -395,7 +317,7 @@
     current = run;
     status.dataset.run = String(run.number);
     say('loading', 'loading…');
-    arriving.shown = '';
+    arrivingShown = '';
     sayArriving();
     files.then((loaded) => {
       if (current === run) run.start(loaded);

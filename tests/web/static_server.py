@@ -65,6 +65,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
     # Every answer says its length, so a connection can carry the page's
     # several requests.
     protocol_version = 'HTTP/1.1'
+    # An answer's headers and its body are separate writes: with Nagle's
+    # algorithm on, the body waits for the browser's delayed acknowledgement
+    # of the headers, 40 ms on Linux, now and then on a page's later files.
+    disable_nagle_algorithm = True
 
     def version_string(self):
         return 'flagdemo'
