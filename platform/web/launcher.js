@@ -82,8 +82,8 @@
     return String(error);
   }
 
-  // How much of the three files has arrived, on the status line while a
-  // run waits for them (loader.js counts it).
+  // How much of the program's two largest files has arrived, on the status
+  // line while a run waits for them (loader.js counts it).
   const arriving = loading.arriving;
   let arrivingShown = '';
   function sayArriving() {

@@ -7,8 +7,8 @@
 //   files      a promise of { create, module, bytes }: createFlagdemo, the
 //              compiled module and flagdemo.data's bytes; it rejects with a
 //              LoadError that names the file and what went wrong;
-//   arriving   how much of the three has arrived, and onChange, called
-//              as it grows;
+//   arriving   how much of flagdemo.wasm and flagdemo.data has arrived,
+//              and onChange, called as it grows;
 //   LoadError  the class of a file's failure, which the page says with the
 //              names of the files it needs.
 //
@@ -43,7 +43,7 @@ window.flagdemoLoading = (function() {
   // counted on a copy of the body: the body itself goes to the browser's
   // own reader (the compiler, the script, the array), which need not wait
   // for the page's turns between its chunks.
-  const arriving = { files: 3, sized: 0, total: 0, received: 0, onChange: null };
+  const arriving = { files: 2, sized: 0, total: 0, received: 0, onChange: null };
   function changed() {
     if (arriving.onChange) arriving.onChange();
   }
@@ -65,22 +65,27 @@ window.flagdemoLoading = (function() {
   }
 
   // flagdemo.js defines createFlagdemo, which makes an instance of the
-  // program. It is fetched, so that its bytes count with the others', and
-  // run from what arrived.
-  const create = fetchFile('flagdemo.js')
-    .then((response) => count(response).text())
-    .catch((error) => {
-      throw error instanceof LoadError ? error
-        : new LoadError(`flagdemo.js could not be loaded: ${describe(error)}.`);
-    })
-    .then((source) => {
-      const script = document.createElement('script');
-      script.textContent = source;
-      document.head.appendChild(script);
-      if (typeof createFlagdemo !== 'function')
-        throw new LoadError('flagdemo.js is not the program: it defines no createFlagdemo.');
-      return createFlagdemo;
-    });
+  // program. It is run from its own address, so that the browser compiles
+  // it while it arrives and keeps the compiled code for the next visit
+  // (Chromium compiles all of it at once, as its first line asks). A
+  // script's body is not the page's to read, so the figure counts the two
+  // files that hold most of the bytes, which also take longest to arrive.
+  // When the script fails, the server's answer is asked again to say why.
+  const create = new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = 'flagdemo.js';
+    script.async = true;
+    script.onload = () => {
+      if (typeof createFlagdemo === 'function') resolve(createFlagdemo);
+      else reject(new LoadError('flagdemo.js is not the program: it defines no createFlagdemo.'));
+    };
+    script.onerror = () => {
+      fetchFile('flagdemo.js').then(() => {
+        throw new LoadError('flagdemo.js could not be run.');
+      }).catch(reject);
+    };
+    document.head.appendChild(script);
+  });
   // Compiled once, while it downloads when the server names its type;
   // every run instantiates the one module.
   const module = fetchFile('flagdemo.wasm').then((response) => {
