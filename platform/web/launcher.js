@@ -3,8 +3,9 @@
 // page says how much has arrived. Each run of the program is a fresh
 // instance of it on a fresh canvas, so a run starts from WinMain with zeroed
 // globals as a new process does, and a run that ends takes its memory and
-// its GL context with it. The page gives the current run its keys and gestures and says
-// on the status line how each run ended, or why none could start.
+// its GL context with it. The page gives the current run its keys and
+// gestures and says on the status line how each run ended, or why none
+// could start.
 //
 // A visitor's own picture, chosen with the file control or dropped anywhere
 // on the page, starts a new run with that file as Data/quall.bmp; it stays
