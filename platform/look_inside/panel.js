@@ -6,9 +6,14 @@
 // run's side of Look inside (the hold in the program's Present) copies the
 // records out of the program, which itself knows nothing of the panel.
 //
-// The page tells it of each run with a 'flagdemo:run' event on document
-// (detail: { inside, canvas }) as the run's program starts, and
-// 'flagdemo:runend' when the run is over; it tells the page with
+// The page runs this code once the panel is wanted (launcher.js's
+// lookInside), and tells it of each run with a 'flagdemo:run' event on
+// document (detail: { inside, canvas }) as the run's program starts, or,
+// for the run already live when this code ran, with
+// window.flagdemoInside.takeRun(detail); and with 'flagdemo:runend' when
+// the run is over. Its button, #look-inside, is the page's own, there
+// from the start so that nothing moves when the panel comes. It tells the
+// page with
 // 'flagdemo:insidetoggle' that it opened or closed (body.inside-open), and
 // with 'flagdemo:insidenote' (detail: { text }) what the status line should
 // add: a link it could not open in full, an edit GL refuses.
@@ -73,12 +78,7 @@
   }
 
   function build() {
-    const controls = document.getElementById('controls');
-    const toggle = button('look-inside', 'Look inside');
-    toggle.setAttribute('aria-expanded', 'false');
-    toggle.setAttribute('aria-controls', 'inside');
-    toggle.title = 'Pause the demo, step it a frame at a time and read the GL calls that drew it';
-    (controls || document.body).append(toggle);
+    const toggle = document.getElementById('look-inside');
 
     const pause = button('inside-pause', 'Pause');
     const step = button('inside-step', 'Step', 'Step one frame');
@@ -1369,9 +1369,9 @@
 
   // ---- Runs -------------------------------------------------------------------
 
-  document.addEventListener('flagdemo:run', (event) => {
-    panel.inside = event.detail.inside;
-    panel.canvas = event.detail.canvas;
+  function takeRun(detail) {
+    panel.inside = detail.inside;
+    panel.canvas = detail.canvas;
     panel.ended = false;
     panel.paused = false;
     panel.frame = null;
@@ -1386,7 +1386,8 @@
       refresh(true);
     }
     openMoment(panel.inside);
-  });
+  }
+  document.addEventListener('flagdemo:run', (event) => takeRun(event.detail));
 
   document.addEventListener('flagdemo:runend', () => {
     panel.inside = null;
@@ -1407,6 +1408,8 @@
     // then starts it without waiting); readLink reads the address again.
     get opensAMoment() { return !!(edit.link && edit.link.frame); },
     readLink: takeLink,
+    // The run that was live before this code ran.
+    takeRun,
     // The address of what is on screen, as Copy link gives it.
     link: momentLink,
     // The last picture Replay or Reset drew, 640 × 480 RGBA from the bottom

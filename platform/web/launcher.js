@@ -95,6 +95,32 @@
   }
   arriving.onChange = sayArriving;
 
+  // Look inside's code (platform/look_inside) is in the page, inert, and is
+  // run only when the panel is wanted: after a run's first frame, at once
+  // for a link to a moment or while the page waits for its Start button,
+  // or when its button is pressed before. So the
+  // program starts without waiting for 87 kB of script that a visitor may
+  // never use. The run already live then is handed to the panel.
+  function lookInside() {
+    if (!window.flagdemoInside) {
+      for (const held of document.querySelectorAll('script[type="text/x-look-inside"]')) {
+        const script = document.createElement('script');
+        script.textContent = held.textContent;
+        held.replaceWith(script);
+      }
+      if (current && current.page) window.flagdemoInside.takeRun(current.runDetail);
+    }
+    return window.flagdemoInside;
+  }
+  const insideButton = document.getElementById('look-inside');
+  insideButton.addEventListener('click', () => {
+    if (window.flagdemoInside) return;
+    lookInside();
+    // The panel's own handler, there now, opens it (click() would not run
+    // inside a click() that is still going on).
+    insideButton.dispatchEvent(new MouseEvent('click', { bubbles: true }));
+  });
+
   let current = null;
   let runs = 0;
   // The visitor's picture, { name, bytes }, or null for the flag's own.
@@ -137,6 +163,8 @@
       // 'starting', then 'running', then 'ended' or 'stopped'.
       this.state = 'starting';
       this.instance = null;
+      // What the page tells Look inside of this run ('flagdemo:run').
+      this.runDetail = null;
       this.lastError = '';
       this.noWebGL2 = false;
       // The program's message box is open: it has the keys, and no click
@@ -212,9 +240,9 @@
         // The file system holds it as it is: no copy, and no run writes it.
         if (this.picture) fs.writeFile('/Data/quall.bmp', this.picture.bytes, { canOwn: true });
         // The "Look inside" panel (platform/look_inside/panel.js) looks at this run.
-        document.dispatchEvent(new CustomEvent('flagdemo:run', {
-          detail: { module: this.instance, page: this.instance.flagdemoPage,
-                    inside: this.instance.flagdemoLookInside, canvas: this.canvas } }));
+        this.runDetail = { module: this.instance, page: this.instance.flagdemoPage,
+                           inside: this.instance.flagdemoLookInside, canvas: this.canvas };
+        document.dispatchEvent(new CustomEvent('flagdemo:run', { detail: this.runDetail }));
         this.instance.callMain([]);
       } catch (error) {
         this.fault(error);
@@ -225,6 +253,7 @@
       if (current !== this || this.state !== 'running') return;
       document.dispatchEvent(new CustomEvent('flagdemo:frame', {
         detail: { frame, busyMs, page: this.instance.flagdemoPage } }));
+      if (frame === 1 && !window.flagdemoInside) setTimeout(lookInside);
     }
 
     // As GL 1.1 does, the flag is drawn untextured; the page says why.
@@ -462,10 +491,13 @@
 
   // A link to a moment opens it at once: the demo waits there, paused.
   window.addEventListener('hashchange', () => {
-    window.flagdemoInside.readLink();
+    lookInside().readLink();
     startRun();
   });
-  if (reducedMotion.matches && !window.flagdemoInside.opensAMoment) {
+  const opensAMoment = location.hash.length > 1 && lookInside().opensAMoment;
+  if (reducedMotion.matches && !opensAMoment) {
+    // No program to make wait: the panel is there at once.
+    lookInside();
     say('ready', 'This page shows a flag that waves and spins without a pause. Your device asks ' +
         'for reduced motion, so it waits until you start it.', START);
   } else {

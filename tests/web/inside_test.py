@@ -45,7 +45,10 @@ window.flagdemoTest = { seen: 0, read: 0, frames: {}, keys: [], at: AT };
 });
 """
 
-PAUSED = 'window.flagdemoInside.paused && window.flagdemoInside.frameNumber'
+# The panel's code runs once the run has shown its first frame (or the panel
+# is asked for): until then there is no window.flagdemoInside.
+PAUSED = ('window.flagdemoInside && window.flagdemoInside.paused && '
+          'window.flagdemoInside.frameNumber')
 
 # The enumerants the panel names, as GL's headers define them.
 ENUMS = {
@@ -451,10 +454,27 @@ class PanelVisitorTest(PageTestCase):
         self.wait_for_end(page)
         page.key_up('Escape')
 
+    def test_pressed_before_the_first_frame_it_comes_at_once_opens_and_follows_the_run(self):
+        # The panel's code is run after the run's first frame; a press
+        # before that (here as the page is read, from a script, as an
+        # assistive tool may press it) brings it then and there.
+        page = self.open("document.addEventListener('DOMContentLoaded', () => {"
+                         " document.getElementById('look-inside').click();"
+                         " window.flagdemoTest = { opened: document.body.classList.contains('inside-open') };"
+                         " });")
+        page.wait_for('window.flagdemoTest', RUN_LIMIT)
+        self.assertTrue(page.evaluate('window.flagdemoTest.opened'), 'the press did not open the panel')
+        self.assertEqual(page.evaluate("document.getElementById('look-inside').getAttribute('aria-expanded')"),
+                         'true')
+        page.wait_for('window.flagdemoInside.frameNumber > 1', RUN_LIMIT)
+        self.end(page)
+
     def test_opened_and_picked_on_a_screen_it_is_under_the_canvas_on_it_comes_into_view_with_the_focus(self):
         # Under the canvas: too narrow for the panel beside it.
         page = self.open(viewport={'width': 800, 'height': 600})
-        # Until a quad is picked the overlay takes no room in the page.
+        # Until a quad is picked the overlay takes no room in the page, from
+        # the moment the panel is there (after the run's first frame).
+        page.wait_for("!!document.getElementById('inside-overlay')", RUN_LIMIT)
         self.assertEqual(page.evaluate("""(() => { const o = document.getElementById('inside-overlay');
             return [o.hidden, getComputedStyle(o).display, o.getBoundingClientRect().height]; })()"""),
             [True, 'none', 0])

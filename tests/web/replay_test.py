@@ -53,7 +53,10 @@ window.flagdemoTest = { seen: 0, frames: {}, read: new Set(READ) };
 # The same frames of a run that nobody pauses.
 UNWATCHED = WATCH.replace("n === 3", "n === -1").replace("n === 6", "n === -1")
 
-PAUSED = 'window.flagdemoInside.paused && window.flagdemoInside.frameNumber'
+# The panel's code runs once the run has shown its first frame (or the panel
+# is asked for): until then there is no window.flagdemoInside.
+PAUSED = ('window.flagdemoInside && window.flagdemoInside.paused && '
+          'window.flagdemoInside.frameNumber')
 STATUS = "document.getElementById('status').textContent"
 
 
