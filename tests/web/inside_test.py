@@ -458,6 +458,9 @@ class PanelVisitorTest(PageTestCase):
         # The panel's code is run after the run's first frame; a press
         # before that (here as the page is read, from a script, as an
         # assistive tool may press it) brings it then and there.
+        if self.browser.name == 'webkit':
+            self.skipTest("WebKit's driver runs no script before the page's own: no press can "
+                          "come before the first frame")
         page = self.open("document.addEventListener('DOMContentLoaded', () => {"
                          " document.getElementById('look-inside').click();"
                          " window.flagdemoTest = { opened: document.body.classList.contains('inside-open') };"
