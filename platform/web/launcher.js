@@ -253,7 +253,9 @@
       if (current !== this || this.state !== 'running') return;
       document.dispatchEvent(new CustomEvent('flagdemo:frame', {
         detail: { frame, busyMs, page: this.instance.flagdemoPage } }));
-      if (frame === 1 && !window.flagdemoInside) setTimeout(lookInside);
+      // Once, between the first frame and the second: from the second on,
+      // the panel is there.
+      if (frame === 1) lookInside();
     }
 
     // As GL 1.1 does, the flag is drawn untextured; the page says why.

@@ -313,6 +313,8 @@ class InsideTest(PageTestCase):
             const t = window.flagdemoTest;
             t.named = [];
             document.addEventListener('flagdemo:frame', () => {
+                // The panel comes after the run's first frame.
+                if (!document.getElementById('inside-frame')) return;
                 const header = /frame (\\d+)/.exec(document.getElementById('inside-frame').textContent);
                 const text = /Frame (\\d+) draws/.exec(document.getElementById('inside-explain').textContent);
                 if (header && text && t.named.length < 400) t.named.push([+header[1], +text[1]]);
