@@ -391,10 +391,14 @@ def webkit(**options):
 
 # Each engine the pages are tested in, by the name FLAGDEMO_BROWSER gives it,
 # and how to start it. Tests may collect Chromium's garbage (gc()) before
-# they weigh it. Firefox and WebKit take reduced_motion=True: the visitor's
-# setting, made in the browser's own settings (Chromium emulates it per page).
+# they weigh it. Chromium composites in software, as it does where it has no
+# GPU: SwiftShader is WebGL's alone, whose buffer is what the tests read, and
+# the page costs about a quarter less CPU than with SwiftShader compositing
+# it at 60 frames a second too. Firefox and WebKit take reduced_motion=True:
+# the visitor's setting, made in the browser's own settings (Chromium
+# emulates it per page).
 ENGINES = {
-    'chromium': lambda: Browser(['--js-flags=--expose-gc']),
+    'chromium': lambda: Browser(['--js-flags=--expose-gc', '--disable-gpu-compositing']),
     'firefox': firefox,
     'webkit': webkit,
 }

@@ -16,10 +16,20 @@ script that runs before the page's own:
 
 WATCH_PAGE = r"""((watch) => {
   window.flagdemoSettings = { flagdemoFramePacing: watch.pacing || 'animation' };
-  if (watch.onFrame)
+  // Frames back to back run far ahead of Chromium's GPU process, which draws
+  // them later: by a second or two's worth in a few hundred milliseconds.
+  // Whatever a test does next waits behind them (an Escape ends the run only
+  // once they are drawn), and they hold a core after the test is done with
+  // them. A pixel read waits for the frames before it; one every 32 frames
+  // keeps the GPU near, at almost no cost in frames a second.
+  const pixel = new Uint8Array(4);
+  if (watch.onFrame || watch.pacing === 'message')
     document.addEventListener('flagdemo:frame', (event) => {
       const gl = document.getElementById('canvas').getContext('webgl2');
-      if (watch.onFrame(event.detail.frame, gl, event.detail.busyMs)) event.detail.page.closeWindow();
+      const n = event.detail.frame;
+      if (watch.pacing === 'message' && n % 32 === 0)
+        gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+      if (watch.onFrame && watch.onFrame(n, gl, event.detail.busyMs)) event.detail.page.closeWindow();
     });
   if (watch.onKey)
     document.addEventListener('flagdemo:key', (event) => {

@@ -87,21 +87,27 @@ def lit_box(data):
     return min(xs), max(xs), min(ys), max(ys)
 
 
-def inside_quad(p, corners, margin):
-    """Whether p is inside the convex quad, at least margin pixels from
-    each of its edges."""
+def inside_quad(corners, margin):
+    """A test of whether a point is inside the convex quad, at least margin
+    pixels from each of its edges; the quad's edges are worked out once, for
+    the thousands of pixels it is asked about."""
     area = sum(corners[e][0] * corners[(e + 1) % 4][1] - corners[(e + 1) % 4][0] * corners[e][1]
                for e in range(4))
     sign = 1 if area > 0 else -1
+    edges = []
     for e in range(4):
         a, b = corners[e], corners[(e + 1) % 4]
         length = ((b[0] - a[0]) ** 2 + (b[1] - a[1]) ** 2) ** 0.5
         if length == 0:
-            return False
-        cross = (b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0])
-        if sign * cross / length < margin:
-            return False
-    return True
+            return lambda p: False
+        edges.append((a[0], a[1], b[0] - a[0], b[1] - a[1], length))
+
+    def inside(p):
+        for ax, ay, dx, dy, length in edges:
+            if sign * (dx * (p[1] - ay) - dy * (p[0] - ax)) / length < margin:
+                return False
+        return True
+    return inside
 
 
 class ReplayTest(PageTestCase):
@@ -226,10 +232,11 @@ class ReplayTest(PageTestCase):
                        for e in range(4))
             xs = [c[0] for c in corners]
             ys = [c[1] for c in corners]
+            inside = inside_quad(corners, 2.5) if area > 0 else None
             for y in range(max(0, int(min(ys)) - 3), min(HEIGHT, int(max(ys)) + 4)):
                 for x in range(max(0, int(min(xs)) - 3), min(WIDTH, int(max(xs)) + 4)):
                     near_flag.add((x, y))
-                    if area > 0 and inside_quad((x + 0.5, y + 0.5), corners, 2.5):
+                    if inside and inside((x + 0.5, y + 0.5)):
                         interior += 1
                         became_lit += bool(lit(filled, x, y) and not lit(recorded, x, y))
         self.assertGreater(interior, 20000)
