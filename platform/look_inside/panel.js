@@ -368,7 +368,8 @@
     panel.expanded = new Set(tab === 'setup' ? [0, 1, 2, 3, 4, 5, 6, 7] : [0]);
     ui.expandAll.textContent = 'Unfold all';
     panel.active = 0;
-    // A hidden list has no scroll position to reset, and asking would lay out the page.
+    // A hidden list has no scroll position to reset, and setting one would
+    // lay out the page.
     if (!ui.section.hidden) ui.list.scrollTop = 0;
     rebuildRows();
   }

@@ -77,11 +77,7 @@
   const loading = window.flagdemoLoading;
   const LoadError = loading.LoadError;
   const files = loading.files;
-
-  function describe(error) {
-    if (error instanceof Error) return error.message || error.name;
-    return String(error);
-  }
+  const describe = loading.describe;
 
   // How much of the program's two largest files has arrived, on the status
   // line while a run waits for them (loader.js counts it).

@@ -10,7 +10,8 @@
 //   arriving   how much of flagdemo.wasm and flagdemo.data has arrived,
 //              and onChange, called as it grows;
 //   LoadError  the class of a file's failure, which the page says with the
-//              names of the files it needs.
+//              names of the files it needs;
+//   describe   an error's words, as the page says them.
 //
 // Nothing is fetched from disk (file:), where the browser would refuse it:
 // window.flagdemoLoading is then null, and the launcher says why.
@@ -105,5 +106,5 @@ window.flagdemoLoading = (function() {
   // launcher has its handlers on it, it is not reported as unhandled.
   files.catch(() => {});
 
-  return { files, arriving, LoadError };
+  return { files, arriving, LoadError, describe };
 })();

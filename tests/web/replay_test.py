@@ -24,7 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import READ_FRAME  # noqa: E402
 from page_watch import WATCH_PAGE  # noqa: E402
 from browser_test import NORMAL_END, RUN_LIMIT, PageTestCase, helper  # noqa: E402
-from inside_test import QUADS_PER_SIDE, WIDE, native_vertices, quads_of  # noqa: E402
+from inside_test import PAUSED, QUADS_PER_SIDE, WIDE, native_vertices, quads_of  # noqa: E402
 
 WIDTH, HEIGHT = 640, 480
 # The frame in which the far side faces the viewer most squarely: every
@@ -53,10 +53,6 @@ window.flagdemoTest = { seen: 0, frames: {}, read: new Set(READ) };
 # The same frames of a run that nobody pauses.
 UNWATCHED = WATCH.replace("n === 3", "n === -1").replace("n === 6", "n === -1")
 
-# The panel's code runs once the run has shown its first frame (or the panel
-# is asked for): until then there is no window.flagdemoInside.
-PAUSED = ('window.flagdemoInside && window.flagdemoInside.paused && '
-          'window.flagdemoInside.frameNumber')
 STATUS = "document.getElementById('status').textContent"
 
 
